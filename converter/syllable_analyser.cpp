@@ -1,0 +1,198 @@
+#include "converter/syllable_analyser.hpp"
+
+#include "converter/cluster_table.hpp"
+#include "converter/diagnostics.hpp"
+#include "converter/letter_code.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace sylvert::converter {
+
+namespace {
+
+// Character classes of the analyser's sets, one bit per set, by byte value.
+enum : std::uint8_t {
+  digit_or_bracket = 1 << 0, // written through at the start of a syllable
+  vowel = 1 << 1,            // a segment's vowel, selecting its vowel sign
+  stack = 1 << 2,            // "+": the next segment stacks under this one
+  single_suffix = 1 << 3,    // may follow the vowel of a single-segment syllable
+  multi_suffix = 1 << 4,     // may follow the last vowel of a multi-segment syllable
+  postsuffix = 1 << 5,       // may stand second after the vowel of a single-segment syllable
+};
+
+constexpr std::array<std::uint8_t, 256> classes = [] {
+  std::array<std::uint8_t, 256> table{};
+  auto mark = [&](std::string_view members, std::uint8_t bit) {
+    for (const char member : members)
+      table[static_cast<unsigned char>(member)] |= bit;
+  };
+  mark("0123456789()", digit_or_bracket);
+  mark("aAiIuUeEoO\x1B\x11\x18\x19", vowel);
+  mark("+", stack);
+  mark("gRdnbm'rlsMH.", single_suffix);
+  mark("RmMH", multi_suffix);
+  mark("ds", postsuffix);
+  return table;
+}();
+
+constexpr bool has(char code, std::uint8_t set) {
+  return (classes[static_cast<unsigned char>(code)] & set) != 0;
+}
+
+// Vowel signs by vowel code; "a" is the inherent vowel and writes nothing.
+struct sign {
+  std::array<char16_t, 3> units;
+  std::uint8_t size;
+};
+constexpr std::array<sign, 256> vowel_signs = [] {
+  std::array<sign, 256> table{};
+  auto set = [&](char code, std::u16string_view units) {
+    sign& entry = table[static_cast<unsigned char>(code)];
+    entry.size = static_cast<std::uint8_t>(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i)
+      entry.units[i] = units[i];
+  };
+  set('A', u"\u0F71");
+  set('i', u"\u0F72");
+  set('I', u"\u0F71\u0F72");
+  set('u', u"\u0F74");
+  set('U', u"\u0F71\u0F74");
+  set('e', u"\u0F7A");
+  set('E', u"\u0F7B");
+  set('o', u"\u0F7C");
+  set('O', u"\u0F7D");
+  set('\x1B', u"\u0FB2\u0F80");       // vocalic r
+  set('\x11', u"\u0FB2\u0F71\u0F80"); // long vocalic r
+  set('\x18', u"\u0FB3\u0F80");       // vocalic l
+  set('\x19', u"\u0FB3\u0F71\u0F80"); // long vocalic l
+  return table;
+}();
+
+// The reduced subscript signs; a letter stacked after "+" takes its subjoined form instead.
+constexpr char16_t subscript_sign(char code) {
+  switch (code) {
+  case 'y':
+    return u'\u0FB1';
+  case 'r':
+    return u'\u0FB2';
+  case 'l':
+    return u'\u0FB3';
+  case 'w':
+    return u'\u0FAD';
+  default:
+    return 0;
+  }
+}
+
+void append_letter(code_buffer& piece, char16_t unit) {
+  if (unit != 0)
+    piece.append(unit);
+}
+
+// A blank slot is a space, which is no letter and so writes nothing.
+void compose(const slot_form& form, bool stacked, code_buffer& piece) {
+  append_letter(piece, full_form(form.prefix));
+  bool headed = true; // the root is written under a head letter
+  switch (form.superscript) {
+  case 'l':
+    piece.append(u'\u0F63');
+    break;
+  case 'r':
+    piece.append(stacked ? u'\u0FBC' : u'\u0F62');
+    break;
+  case 's':
+    piece.append(u'\u0F66');
+    break;
+  default: // blank, or the "." of g.y, which writes nothing
+    headed = false;
+  }
+  append_letter(piece, headed || stacked ? subjoined_form(form.root) : full_form(form.root));
+  append_letter(piece, subscript_sign(form.subscript));
+  append_letter(piece, subscript_sign(form.second_subscript));
+}
+
+void report(std::string_view from_failing_segment, std::string_view message,
+            code_buffer& piece) {
+  write_diagnostic("\n", piece);
+  write_diagnostic(echo_syllable(from_failing_segment), piece);
+  write_diagnostic(message, piece);
+}
+
+constexpr std::string_view no_vowel = " - Illegal tibetan syllable - no vowel\n";
+constexpr std::string_view bad_suffix = " - Illegal tibetan syllable - bad suffix\n";
+constexpr std::string_view bad_postsuffix = " - Illegal tibetan syllable - bad postsuffix\n";
+constexpr std::string_view bad_prefix_cluster =
+    " - Illegal tibetan syllable - bad prefix cluster\n";
+
+} // namespace
+
+// A syllable is cut into segments, each ending in a vowel or the stack mark "+"; what
+// stands before that character is the segment's consonant group, looked up in the cluster
+// table. bsgrubs is one segment: group bsgr (prefix b, superscript s, root g written
+// subjoined, subscript r), vowel u, suffix b, postsuffix s. bud+Da is three: bu, then d
+// ending in "+", then Da, whose dha is written subjoined under the d. Only the last segment
+// has letters after its vowel: a suffix, and in a single-segment syllable a postsuffix.
+void analyse_syllable(std::string_view syllable, code_buffer& piece) {
+  std::size_t at = 0;
+  while (at < syllable.size() && has(syllable[at], digit_or_bracket))
+    piece.append_byte(syllable[at++]);
+  const std::string_view text = syllable.substr(at);
+  if (text.empty())
+    return;
+
+  std::size_t segments = 0;
+  std::size_t last_vowel = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (has(text[i], vowel | stack)) {
+      ++segments;
+      last_vowel = i;
+    }
+  }
+  if (segments == 0)
+    return report(text, no_vowel, piece);
+
+  const bool single = segments == 1;
+  const std::size_t after_last = text.size() - last_vowel - 1;
+  bool stacked = false;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t v = start;
+    while (!has(text[v], vowel | stack))
+      ++v;
+    const std::string_view failing = text.substr(start);
+    char suffix = ' ';
+    char second = ' ';
+    if (v == last_vowel) {
+      if (after_last >= 1) {
+        suffix = text[v + 1];
+        if (!has(suffix, single ? single_suffix : multi_suffix) || (!single && after_last > 1))
+          return report(failing, bad_suffix, piece);
+      }
+      if (single && after_last >= 2) {
+        second = text[v + 2];
+        if (!has(second, postsuffix) || after_last > 2)
+          return report(failing, bad_postsuffix, piece);
+      }
+    }
+    const std::string_view group = text.substr(start, v - start);
+    slot_form form{' ', ' ', 'a', ' ', ' '}; // a vowel-initial segment is written on A
+    if (!group.empty()) {
+      const slot_form* row = find_cluster(group);
+      if (row == nullptr)
+        return report(failing, bad_prefix_cluster, piece);
+      form = *row;
+    }
+    compose(form, stacked, piece);
+    const sign& vowel_sign = vowel_signs[static_cast<unsigned char>(text[v])];
+    piece.append({vowel_sign.units.data(), vowel_sign.size});
+    stacked = text[v] == '+';
+    append_letter(piece, full_form(suffix)); // "." passes as a suffix and writes nothing
+    append_letter(piece, full_form(second));
+    if (v == last_vowel)
+      return;
+    start = v + 1;
+  }
+}
+
+} // namespace sylvert::converter

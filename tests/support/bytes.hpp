@@ -1,0 +1,55 @@
+#pragma once
+// Byte helpers for tests: expected UTF-16LE output written as readable code units, and
+// failure messages that show bytes in hex.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace sylvert::testing {
+
+// The UTF-16LE bytes of units, low byte first.
+inline std::string utf16le(std::u16string_view units) {
+  std::string bytes;
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+// What sylvert3 writes for text that converts to units: the byte-order mark, then units.
+inline std::string converted(std::u16string_view units) { return "\xFF\xFE" + utf16le(units); }
+
+// Code units of plain ASCII text, such as a diagnostic inside the output.
+inline std::u16string ascii_units(std::string_view text) {
+  std::u16string units;
+  for (const char c : text)
+    units.push_back(static_cast<unsigned char>(c));
+  return units;
+}
+
+inline std::string hex(std::string_view bytes) {
+  std::string text;
+  char pair[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(bytes[i]));
+    if (i > 0)
+      text += (i % 2 == 0) ? "  " : " ";
+    text += pair;
+  }
+  return text;
+}
+
+// Code units as U+XXXX, one after another, for comparing composed output.
+inline std::string unit_names(std::u16string_view units) {
+  std::string text;
+  char name[12];
+  for (const char16_t unit : units) {
+    std::snprintf(name, sizeof name, "%sU+%04X", text.empty() ? "" : " ", unsigned{unit});
+    text += name;
+  }
+  return text;
+}
+
+} // namespace sylvert::testing
