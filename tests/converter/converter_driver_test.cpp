@@ -1,0 +1,113 @@
+#include "converter/converter_driver.hpp"
+
+#include "converter/line_scanner.hpp"
+#include "tests/support/bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace sylvert::converter {
+namespace {
+
+using testing::converted;
+using testing::hex;
+
+// Runs convert_lines over bytes, delivered at most read_limit bytes per read.
+std::string convert(const std::string& bytes, std::size_t read_limit = SIZE_MAX) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), in);
+  std::rewind(in);
+  common::text_input input;
+  input.stream = in;
+  input.read_limit = read_limit;
+  common::byte_output output;
+  output.stream = out;
+  convert_lines(input, output);
+  std::fflush(out);
+  std::string result(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  EXPECT_EQ(std::fread(result.data(), 1, result.size(), out), result.size());
+  std::fclose(in);
+  std::fclose(out);
+  return result;
+}
+
+// The obviously correct path: the whole text in one piece, scanned from its start, with
+// the text-mode rules applied first.
+std::string convert_whole(std::string text) {
+  if (const auto sub = text.find('\x1A'); sub != std::string::npos)
+    text.resize(sub);
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  static code_buffer piece;
+  std::u16string units;
+  for (std::size_t position = 0; position < text.size();) {
+    piece.clear();
+    position += scan_step(text, position, piece);
+    units += piece.view();
+  }
+  return converted(units);
+}
+
+TEST(ConvertLines, WritesTheOverviewLineByteForByte) {
+  const std::string expected("\xFF\xFE\x66\x0F\x44\x0F\x66\x0F\x0B\x0F\x62\x0F\x92\x0F\xB1\x0F"
+                             "\x66\x0F\x0D\x0F\x0D\x00\x0A\x00",
+                             24);
+  EXPECT_EQ(hex(convert("saRs/rgyas,\n")), hex(expected));
+}
+
+TEST(ConvertLines, FramesTheOutput) {
+  EXPECT_EQ(hex(convert("")), hex("\xFF\xFE"));
+  EXPECT_EQ(hex(convert("\n")), hex(converted(u"\r\n")));
+  EXPECT_EQ(hex(convert("\r\n\r\n")), hex(converted(u"\r\n\r\n")));
+  EXPECT_EQ(hex(convert("ka")), hex(converted(u"\u0F40")));
+  EXPECT_EQ(hex(convert("ka\r\nga\x1Aka\n")), hex(converted(u"\u0F40\u0F0B\r\n\u0F42")));
+}
+
+// Lines of letter code built from pieces that exercise every rule of the scanner.
+std::string sample_text(std::size_t pieces, unsigned seed) {
+  static const char* const words[] = {"saRs", "rgyas", "bsgrubs", "k+Sa", "kax", "{", "}",
+                                      "(ka)", "12ka",  "/",       ",",    " ",   "\n", "\r\n",
+                                      "g.yag", "kaRsd", "a",      "\n\n", "ka/\n", "+"};
+  std::mt19937 random(seed);
+  std::string text;
+  for (std::size_t i = 0; i < pieces; ++i)
+    text += words[random() % std::size(words)];
+  return text;
+}
+
+TEST(ConvertLines, GivesTheSameBytesWhateverTheSizeOfTheReads) {
+  const std::string text = sample_text(3000, 1);
+  const std::string whole = convert_whole(text);
+  for (const std::size_t limit : {2, 3, 5, 64, 4095, 65536})
+    EXPECT_EQ(convert(text, limit), whole) << "reads of " << limit;
+}
+
+TEST(ConvertLines, ConvertsLongLinesAsIfReadInOnePiece) {
+  // One line of 100,000 codes: syllables, a too-long syllable and marks fall across every
+  // boundary of the reads and of the output buffer.
+  std::string line;
+  while (line.size() < 100'000)
+    line += "bsgrubs/" + std::string(line.size() % 7 == 0 ? 300 : 3, 'a') + ",";
+  line.resize(100'000);
+  line.back() = 'a';
+  const std::string text = line + "\n" + line + "/\n";
+  const std::string whole = convert_whole(text);
+  EXPECT_EQ(convert(text), whole);
+  EXPECT_EQ(convert(text, 4094), whole);
+  EXPECT_EQ(convert(text, 1000), whole);
+  // the tsheg before the line end survives the length of the line
+  EXPECT_EQ(whole.substr(whole.size() - 6), testing::utf16le(u"\u0F0B\r\n"));
+}
+
+TEST(ConvertLines, CarriesASyllableLongerThanABlock) {
+  const std::string text = std::string(200'000, 'k') + "a\n" + std::string(70'000, 'a') + ")\n";
+  EXPECT_EQ(convert(text), convert_whole(text));
+}
+
+} // namespace
+} // namespace sylvert::converter
