@@ -36,9 +36,14 @@ constexpr std::array<std::string_view, 256> spelling_of = [] {
 constexpr std::size_t longest_syllable = 127;
 std::array<char, longest_spelling * longest_syllable> echo_buffer;
 
+std::size_t written = 0;
+
 } // namespace
 
+std::size_t diagnostics_written() noexcept { return written; }
+
 void write_diagnostic(std::string_view text, code_buffer& piece) {
+  ++written;
   std::fwrite(text.data(), 1, text.size(), stderr);
   for (const char byte : text) {
     const auto value = static_cast<unsigned char>(byte);

@@ -1,0 +1,93 @@
+// Microbenchmarks of sylvert3's hot paths, so that a change to one of them can be judged
+// alone: the line scanner and the syllable analyser over one line of ordinary letter code,
+// and the whole line loop over a megabyte of such lines held in memory.
+#include "common/checked_output.hpp"
+#include "common/text_input.hpp"
+#include "converter/code_buffer.hpp"
+#include "converter/converter_driver.hpp"
+#include "converter/line_scanner.hpp"
+#include "converter/syllable_analyser.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace sylvert;
+
+// sangs rgyas chos dang dge 'dun la byang chub bar du bdag ni skyabs su mchi'o/ oM ma Ni
+// pad+me hUM/ bsgrubs pa'i bsod nams kyis 'gro la phan phyir/ g.yas dang g.yon/ k+Sha
+// rgyal mtshan// as sylvert1 writes it.
+constexpr std::string_view line =
+    "saRs/rgyas/Cos/daR/dge/'dun/la/byaR/Cub/bar/du/bdag/ni/skyabs/su/mCi'o,/oM/ma/Li/"
+    "pad+me/hUM,/bsgrubs/pa'i/bsod/nams/kyis/'gro/la/Pan/Pyir,/g.yas/daR/g.yon,/Fa/rgyal/"
+    "mQan,,\n";
+
+converter::code_buffer piece;
+
+void scan_step_over_a_line(benchmark::State& state) {
+  for (auto _ : state) {
+    for (std::size_t position = 0; position < line.size();) {
+      piece.clear();
+      position += converter::scan_step(line, position, piece);
+    }
+    benchmark::DoNotOptimize(piece.units.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(scan_step_over_a_line);
+
+// The line's syllables, cut out beforehand, so that only the analyser is timed.
+std::vector<std::string_view> syllables_of(std::string_view text) {
+  std::vector<std::string_view> syllables;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || std::string_view("\n /,").find(text[i]) != std::string_view::npos) {
+      if (i > start)
+        syllables.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return syllables;
+}
+
+void analyse_syllable_over_a_line(benchmark::State& state) {
+  const std::vector<std::string_view> syllables = syllables_of(line);
+  for (auto _ : state) {
+    for (const std::string_view syllable : syllables) {
+      piece.clear();
+      converter::analyse_syllable(syllable, piece);
+    }
+    benchmark::DoNotOptimize(piece.units.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+  state.counters["syllables"] = static_cast<double>(syllables.size());
+}
+BENCHMARK(analyse_syllable_over_a_line);
+
+// The whole line loop, reading from memory and writing to /dev/null: block reads, the
+// scanner, the analyser and the output buffer together, without the disk.
+void convert_lines_over_a_megabyte(benchmark::State& state) {
+  std::string text;
+  while (text.size() < (1 << 20))
+    text.append(line);
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  for (auto _ : state) {
+    common::text_input input;
+    input.stream = fmemopen(text.data(), text.size(), "r");
+    common::byte_output output{sink, false};
+    converter::convert_lines(input, output);
+    std::fclose(input.stream);
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(convert_lines_over_a_megabyte);
+
+} // namespace

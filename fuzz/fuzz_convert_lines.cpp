@@ -1,0 +1,150 @@
+// sylvert3's line loop over arbitrary bytes. Beside running clean under the sanitizers,
+// every input must give:
+// - an output of FF FE and then whole UTF-16LE code units, each one that the converter can
+//   write;
+// - one CR LF pair per LF of the text, one shad per ",", and one tsheg per "/" and per line
+//   end that follows anything but "/", ",", "}" or another line end;
+// - the same bytes on both streams whether the text is scanned in one piece, streamed
+//   through reads of two bytes or of any other size, or converted a few lines at a time.
+
+#include "converter/code_buffer.hpp"
+#include "converter/converter_driver.hpp"
+#include "converter/letter_code.hpp"
+#include "converter/line_scanner.hpp"
+#include "fuzz/fuzz_support.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace sylvert;
+
+// The Tibetan code units the converter writes: the letters of both letter tables, the
+// subscript and vowel signs of the analyser, the tsheg and the shad. Everything else it
+// writes lies in U+0000 to U+00FF: line ends, spaces, digits, brackets and the bytes of
+// its messages and echoes.
+constexpr std::u16string_view signs = u"\u0F0B\u0F0D"
+                                      u"\u0FAD\u0FB1\u0FB2\u0FB3"
+                                      u"\u0F71\u0F72\u0F74\u0F7A\u0F7B\u0F7C\u0F7D\u0F80";
+
+constexpr std::size_t byte_order_mark_size = 2; // every output begins with FF FE
+
+// Indexed by the low byte of a unit in U+0F00 to U+0FFF.
+constexpr std::array<bool, 256> tibetan_units = [] {
+  std::array<bool, 256> set{};
+  for (const char16_t unit : converter::full_letters)
+    set[unit - 0x0F00] = true;
+  for (const char16_t unit : converter::subjoined_letters)
+    set[unit - 0x0F00] = true;
+  for (const char16_t unit : signs)
+    set[unit - 0x0F00] = true;
+  return set;
+}();
+
+constexpr bool can_be_written(char16_t unit) {
+  return unit <= 0x00FF || (unit >= 0x0F00 && unit <= 0x0FFF && tibetan_units[unit - 0x0F00]);
+}
+
+struct input_bytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  [[noreturn]] void fail(std::string_view what) const { fuzz::fail(what, data, size); }
+};
+
+void append_utf16le(std::string& out, std::u16string_view units) {
+  for (const char16_t unit : units) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  }
+}
+
+// The plain path: the whole text, read as text, scanned piece by piece from its start.
+fuzz::run_result convert_in_one_piece(const std::string& text, const input_bytes& input) {
+  return fuzz::with_captured_errors([&](std::string& out) {
+    static converter::code_buffer piece;
+    out = "\xFF\xFE";
+    for (std::size_t position = 0; position < text.size();) {
+      piece.clear();
+      const std::size_t used = converter::scan_step(text, position, piece);
+      if (used == 0 || used > text.size() - position)
+        input.fail("scan_step consumes 1 to all remaining characters");
+      position += used;
+      append_utf16le(out, piece.view());
+    }
+  });
+}
+
+void check_units(const std::string& out, const std::string& text, const input_bytes& input) {
+  if (out.size() < 2 || out[0] != '\xFF' || out[1] != '\xFE')
+    input.fail("output starts with the byte-order mark FF FE");
+  if (out.size() % 2 != 0)
+    input.fail("output has an even length");
+
+  std::size_t line_ends = 0, tshegs = 0, shads = 0;
+  char16_t previous = 0;
+  for (std::size_t i = 2; i < out.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                            static_cast<unsigned char>(out[i + 1]) << 8);
+    if (!can_be_written(unit))
+      input.fail("every code unit is one the converter can write");
+    line_ends += previous == u'\r' && unit == u'\n';
+    tshegs += unit == u'\u0F0B';
+    shads += unit == u'\u0F0D';
+    previous = unit;
+  }
+
+  std::size_t expected_tshegs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char before = i == 0 ? '\n' : text[i - 1];
+    expected_tshegs +=
+        text[i] == '/' ||
+        (text[i] == '\n' && std::string_view("/,}\n").find(before) == std::string_view::npos);
+  }
+  if (line_ends != static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')))
+    input.fail("one CR LF pair per line end");
+  if (shads != static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')))
+    input.fail("one shad per \",\"");
+  if (tshegs != expected_tshegs)
+    input.fail("one tsheg per \"/\" and per line end after a syllable, a space or a brace {");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const input_bytes input{data, size};
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string text = fuzz::text_mode(bytes);
+
+  const fuzz::run_result whole = fuzz::run_line_loop(converter::convert_lines, bytes);
+  if (whole.read_failed || whole.write_failed)
+    input.fail("a conversion in memory neither fails to read nor to write");
+  check_units(whole.out, text, input);
+  fuzz::expect_same(convert_in_one_piece(text, input), whole,
+                    "convert_lines writes what scanning the whole text writes", data, size);
+
+  fuzz::expect_same(whole, fuzz::run_line_loop(converter::convert_lines, bytes, 2),
+                    "reads of 2 bytes give the same result", data, size);
+  const std::size_t limit = 3 + (size * 131 + (size > 0 ? data[0] : 0)) % 97;
+  fuzz::expect_same(whole, fuzz::run_line_loop(converter::convert_lines, bytes, limit),
+                    "reads of 3 to 99 bytes give the same result", data, size);
+
+  // Line by line when there are few lines; in parts of up to 5 lines, or of more where
+  // there are many, so that an input never takes more than about 64 runs.
+  const std::size_t lines = fuzz::split_lines(bytes).size();
+  const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
+  if (lines <= 64)
+    fuzz::expect_same(whole,
+                      fuzz::run_by_lines(converter::convert_lines, bytes, 1, byte_order_mark_size),
+                      "each line converts alone", data, size);
+  if (lines > 1)
+    fuzz::expect_same(
+        whole,
+        fuzz::run_by_lines(converter::convert_lines, bytes, lines_per_part, byte_order_mark_size),
+        "groups of lines convert alone", data, size);
+  return 0;
+}

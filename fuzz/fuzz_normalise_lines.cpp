@@ -1,0 +1,134 @@
+// sylvert1's line loop over arbitrary bytes. Beside running clean under the sanitizers,
+// every input must give:
+// - an output never longer than the input, with as many line ends as the text;
+// - every byte that stands in no rule and is no letter (digits, brackets, most marks,
+//   control bytes, NUL, 0x80 to 0xFF) as often in the output as in the text: such a byte
+//   is copied, never dropped or made up;
+// - on the error stream nothing but reports of capitals that begin no rule;
+// - the same bytes on both streams whether the text is stepped through in one piece,
+//   streamed through reads of two bytes or of any other size, or normalised a few lines at
+//   a time.
+
+#include "fuzz/fuzz_support.hpp"
+#include "normaliser/conversion_rules.hpp"
+#include "normaliser/normaliser_driver.hpp"
+#include "normaliser/rule_table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace sylvert;
+
+// Bytes that no rule reads or writes and that no lowering makes or removes.
+constexpr std::array<bool, 256> copied_bytes = [] {
+  std::array<bool, 256> set{};
+  set.fill(true);
+  for (const normaliser::rule& r : normaliser::rules) {
+    for (const char c : r.pattern)
+      set[static_cast<unsigned char>(c)] = false;
+    for (const char c : r.replacement)
+      set[static_cast<unsigned char>(c)] = false;
+  }
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    set[static_cast<unsigned char>(c)] = false;
+    set[static_cast<unsigned char>(c + ('a' - 'A'))] = false;
+  }
+  return set;
+}();
+static_assert(copied_bytes['\n'] && copied_bytes['0'] && copied_bytes[0] && copied_bytes[0xFF]);
+static_assert(!copied_bytes['/'] && !copied_bytes['\x1B'] && !copied_bytes['o']);
+
+// The capitals that are reported: those that begin no rule of the first group, and S
+// where no h follows it.
+constexpr std::string_view reported_capitals = "BCEFGJKLOPQRSVWXYZ";
+constexpr std::string_view report_text = " - illegal upper case - converting to lower\n";
+
+struct input_bytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  [[noreturn]] void fail(std::string_view what) const { fuzz::fail(what, data, size); }
+};
+
+// The plain path: the whole text, read as text, stepped through from its start.
+fuzz::run_result normalise_in_one_piece(std::string text, const input_bytes& input) {
+  return fuzz::with_captured_errors([&](std::string& out) {
+    normaliser::replacement_buffer replacement;
+    for (std::size_t position = 0; position < text.size();) {
+      const std::size_t rest = text.size() - position;
+      const std::size_t used =
+          normaliser::normalise_step(text.data() + position, rest, replacement);
+      if (used == 0 || used > std::min(rest, normaliser::longest_pattern))
+        input.fail("normalise_step consumes 1 to 4 of the remaining bytes");
+      position += used;
+      out += replacement.view();
+    }
+  });
+}
+
+void check_output(const fuzz::run_result& result, const std::string& text,
+                  const input_bytes& input) {
+  if (result.out.size() > input.size)
+    input.fail("the output is never longer than the input");
+
+  std::array<std::size_t, 256> in_text{}, in_output{};
+  for (const char c : text)
+    ++in_text[static_cast<unsigned char>(c)];
+  for (const char c : result.out)
+    ++in_output[static_cast<unsigned char>(c)];
+  if (in_text['\n'] != in_output['\n'])
+    input.fail("as many line ends in the output as in the text");
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    if (copied_bytes[byte] && in_text[byte] != in_output[byte])
+      input.fail("a byte that stands in no rule is copied, once for each time it occurs");
+
+  const std::string_view err = result.err;
+  const std::size_t report_size = 1 + report_text.size();
+  if (err.size() % report_size != 0)
+    input.fail("the error stream holds whole reports of capitals");
+  for (std::size_t at = 0; at < err.size(); at += report_size) {
+    if (reported_capitals.find(err[at]) == std::string_view::npos ||
+        err.substr(at + 1, report_text.size()) != report_text)
+      input.fail("the error stream holds nothing but reports of capitals that begin no rule");
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const input_bytes input{data, size};
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string text = fuzz::text_mode(bytes);
+
+  const fuzz::run_result whole = fuzz::run_line_loop(normaliser::normalise_lines, bytes);
+  if (whole.read_failed || whole.write_failed)
+    input.fail("a run in memory neither fails to read nor to write");
+  check_output(whole, text, input);
+  fuzz::expect_same(normalise_in_one_piece(text, input), whole,
+                    "normalise_lines writes what stepping through the whole text writes", data,
+                    size);
+
+  fuzz::expect_same(whole, fuzz::run_line_loop(normaliser::normalise_lines, bytes, 2),
+                    "reads of 2 bytes give the same result", data, size);
+  const std::size_t limit = 3 + (size * 131 + (size > 0 ? data[0] : 0)) % 97;
+  fuzz::expect_same(whole, fuzz::run_line_loop(normaliser::normalise_lines, bytes, limit),
+                    "reads of 3 to 99 bytes give the same result", data, size);
+
+  // Line by line when there are few lines; in parts of up to 5 lines, or of more where
+  // there are many, so that an input never takes more than about 64 runs.
+  const std::size_t lines = fuzz::split_lines(bytes).size();
+  const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
+  if (lines <= 64)
+    fuzz::expect_same(whole, fuzz::run_by_lines(normaliser::normalise_lines, bytes, 1, 0),
+                      "each line normalises alone", data, size);
+  if (lines > 1)
+    fuzz::expect_same(whole,
+                      fuzz::run_by_lines(normaliser::normalise_lines, bytes, lines_per_part, 0),
+                      "groups of lines normalise alone", data, size);
+  return 0;
+}

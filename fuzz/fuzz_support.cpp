@@ -1,0 +1,150 @@
+#include "fuzz/fuzz_support.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace sylvert::fuzz {
+
+// The programs write their diagnostics to the standard error stream itself. In the GNU C
+// library stderr is an ordinary variable, so a memory stream can stand in for it while a
+// conversion runs.
+error_capture::error_capture() {
+  memory_ = open_memstream(&bytes_, &size_);
+  if (memory_ == nullptr)
+    std::abort();
+  std::fflush(stderr);
+  saved_ = stderr;
+  stderr = memory_;
+}
+
+std::string error_capture::finish() {
+  if (memory_ == nullptr)
+    return {};
+  stderr = saved_;
+  std::fclose(memory_);
+  memory_ = nullptr;
+  std::string text(bytes_, size_);
+  std::free(bytes_);
+  bytes_ = nullptr;
+  return text;
+}
+
+error_capture::~error_capture() { finish(); }
+
+run_result run_line_loop(line_loop loop, std::string_view bytes, std::size_t read_limit) {
+  bool read_failed = false;
+  bool write_failed = false;
+  run_result result = with_captured_errors([&](std::string& out) {
+    // fmemopen only reads the bytes; it takes them as void* for its writing modes, and a
+    // null buffer would make it allocate one.
+    static char empty = 0;
+    char* const data = bytes.empty() ? &empty : const_cast<char*>(bytes.data());
+    common::text_input input;
+    input.stream = fmemopen(data, bytes.size(), "r");
+    input.read_limit = read_limit;
+    char* written = nullptr;
+    std::size_t written_size = 0;
+    common::byte_output output;
+    output.stream = open_memstream(&written, &written_size);
+    if (input.stream == nullptr || output.stream == nullptr)
+      std::abort();
+    loop(input, output);
+    write_failed = !common::close_output(output);
+    read_failed = input.failed;
+    std::fclose(input.stream);
+    out.assign(written, written_size);
+    std::free(written);
+  });
+  result.read_failed = read_failed;
+  result.write_failed = write_failed;
+  return result;
+}
+
+std::string text_mode(std::string_view bytes) {
+  std::string text(bytes.substr(0, bytes.find('\x1A')));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+      text[kept++] = text[i];
+  text.resize(kept);
+  return text;
+}
+
+std::vector<std::string_view> split_lines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::size_t size = end == std::string_view::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(0, size));
+    bytes.remove_prefix(size);
+  }
+  return lines;
+}
+
+run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
+                        std::size_t header_size) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  const std::vector<std::string_view> lines = split_lines(bytes);
+  run_result joined = run_line_loop(loop, {});
+  for (std::size_t first = 0; first < lines.size(); first += lines_per_part) {
+    const std::size_t last = std::min(lines.size(), first + lines_per_part) - 1;
+    const std::string_view part(lines[first].data(),
+                                lines[last].data() + lines[last].size() - lines[first].data());
+    const run_result result = run_line_loop(loop, part);
+    joined.out.append(result.out, std::min(header_size, result.out.size()));
+    joined.err += result.err;
+    joined.read_failed |= result.read_failed;
+    joined.write_failed |= result.write_failed;
+  }
+  return joined;
+}
+
+namespace {
+
+void print_hex(std::string_view label, std::string_view bytes) {
+  std::fprintf(stderr, "%.*s (%zu bytes):", static_cast<int>(label.size()), label.data(),
+               bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    std::fprintf(stderr, "%s%02X", i % 32 == 0 ? "\n  " : " ",
+                 static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
+  std::fprintf(stderr, "\n");
+}
+
+// The first offset at which a and b differ, with a little context of both.
+void print_difference(std::string_view a, std::string_view b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+    ++at;
+  const std::size_t from = at < 16 ? 0 : at - 16;
+  std::fprintf(stderr, "first difference at byte %zu; from byte %zu:\n", at, from);
+  print_hex("  expected", a.substr(std::min(from, a.size()), 48));
+  print_hex("  actual", b.substr(std::min(from, b.size()), 48));
+}
+
+} // namespace
+
+void fail(std::string_view what, const std::uint8_t* data, std::size_t size) {
+  std::fprintf(stderr, "\nproperty failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  print_hex("input", {reinterpret_cast<const char*>(data), size});
+  std::fflush(stderr);
+  std::abort();
+}
+
+void expect_same(const run_result& expected, const run_result& actual, std::string_view what,
+                 const std::uint8_t* data, std::size_t size) {
+  if (expected.out != actual.out) {
+    std::fprintf(stderr, "\noutput differs\n");
+    print_difference(expected.out, actual.out);
+    fail(what, data, size);
+  }
+  if (expected.err != actual.err) {
+    std::fprintf(stderr, "\nerror stream differs\n");
+    print_difference(expected.err, actual.err);
+    fail(what, data, size);
+  }
+  if (expected.read_failed != actual.read_failed || expected.write_failed != actual.write_failed)
+    fail(what, data, size);
+}
+
+} // namespace sylvert::fuzz

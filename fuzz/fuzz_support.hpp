@@ -1,0 +1,81 @@
+#pragma once
+// What every fuzz target needs: run a program's line loop in memory over the fuzz input
+// and collect both of its output streams, and stop with the input in hex when a property
+// does not hold.
+
+#include "common/checked_output.hpp"
+#include "common/text_input.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sylvert::fuzz {
+
+using line_loop = void (*)(common::text_input& input, common::byte_output& output);
+
+struct run_result {
+  std::string out; // every byte written to the output stream
+  std::string err; // every byte written to the standard error stream
+  bool read_failed = false;
+  bool write_failed = false;
+};
+
+// Runs loop over bytes, at most read_limit bytes per read, with the standard error stream
+// captured in memory for the length of the run.
+run_result run_line_loop(line_loop loop, std::string_view bytes,
+                         std::size_t read_limit = static_cast<std::size_t>(-1));
+
+// Runs any conversion with the standard error stream captured: body writes its output
+// into out.
+template <typename Body> run_result with_captured_errors(Body body);
+
+// The text that a text-mode read delivers from bytes: cut at the first 0x1A, and every CR
+// that stands directly before an LF dropped.
+std::string text_mode(std::string_view bytes);
+
+// bytes cut after every LF, the last piece holding what follows the last LF (if anything).
+std::vector<std::string_view> split_lines(std::string_view bytes);
+
+// Runs loop on bytes a few lines at a time and joins the results. Lines are independent,
+// so this must give the result of the whole input. Each part's output begins with the
+// header_size bytes that every output begins with (the byte-order mark), which are kept
+// once. The input ends at its first 0x1A, so the parts are cut from what stands before it.
+run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
+                        std::size_t header_size);
+
+// Prints what failed and the whole input in hex on the standard error stream, then aborts
+// so that the fuzzer keeps the input.
+[[noreturn]] void fail(std::string_view what, const std::uint8_t* data, std::size_t size);
+
+// Fails unless two results of the same input agree byte for byte on both streams.
+void expect_same(const run_result& expected, const run_result& actual, std::string_view what,
+                 const std::uint8_t* data, std::size_t size);
+
+// ---- implementation of the template
+
+struct error_capture {
+  error_capture();
+  ~error_capture();
+  error_capture(const error_capture&) = delete;
+  error_capture& operator=(const error_capture&) = delete;
+  std::string finish(); // restores the standard error stream, returns what it received
+
+private:
+  std::FILE* saved_ = nullptr;
+  std::FILE* memory_ = nullptr;
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+template <typename Body> run_result with_captured_errors(Body body) {
+  run_result result;
+  error_capture capture;
+  body(result.out);
+  result.err = capture.finish();
+  return result;
+}
+
+} // namespace sylvert::fuzz

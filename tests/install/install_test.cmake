@@ -1,0 +1,53 @@
+# Installs the build tree into a fresh prefix, as a user would with
+#   cmake --install BUILD_DIR --prefix PREFIX
+# then checks the installed files and runs the installed programs on the samples.
+#
+#   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=...
+#         -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
+#         -P install_test.cmake
+
+include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR}/runs)
+set(prefix ${WORK_DIR}/prefix)
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                        --config ${CONFIG}
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${status}):\n${log}")
+endif()
+
+# The layout of GNUInstallDirs: programs in bin/, pages in share/man/man1/, the copyright
+# and changelog in share/doc/sylvert/.
+set(expected doc/sylvert/copyright)
+foreach(program ${PROGRAMS})
+  list(APPEND expected bin/${program} man/man1/${program}.1.gz)
+endforeach()
+foreach(path ${expected})
+  string(REGEX REPLACE "^(doc|man)/" "share/\\1/" path ${path})
+  if(NOT EXISTS ${prefix}/${path})
+    file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+    message(FATAL_ERROR "${path} is not installed; the prefix holds: ${installed}")
+  endif()
+endforeach()
+
+check_installed_programs(${prefix}/bin ${WORK_DIR}/runs)
+
+# A user who installed into a prefix reads the pages with man -M PREFIX/share/man.
+find_program(MAN man)
+if(MAN)
+  foreach(program ${PROGRAMS})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPAGER=cat PAGER=cat MANWIDTH=80
+                            ${MAN} -M ${prefix}/share/man ${program}
+                    OUTPUT_VARIABLE page ERROR_VARIABLE err RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT page MATCHES "${program} +- +convert")
+      message(FATAL_ERROR "man -M ${prefix}/share/man ${program} failed (${status}): ${err}")
+    endif()
+  endforeach()
+  message(STATUS "man -M ${prefix}/share/man finds the pages of ${PROGRAMS}")
+else()
+  message(STATUS "man is not installed: the installed pages were not opened with man")
+endif()

@@ -1,0 +1,22 @@
+# Runs lintian on the package that package_test.cmake built in WORK_DIR and fails on any
+# error or warning (information tags are printed, not failed).
+#
+#   cmake -D WORK_DIR=... -P lintian_test.cmake
+
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message("SKIPPED: lintian is not installed (Debian package lintian), the package not linted")
+  return()
+endif()
+file(GLOB debs ${WORK_DIR}/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "no package in ${WORK_DIR}: the package test did not build one")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info ${debs}
+                OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE status)
+message("${report}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "lintian (status ${status}) finds errors or warnings:\n${errors}")
+endif()
+message(STATUS "lintian finds no error and no warning")

@@ -1,0 +1,87 @@
+#include "normaliser/pair_results.hpp"
+
+#include "normaliser/conversion_rules.hpp"
+#include "tests/normaliser/error_capture.hpp"
+#include "tests/normaliser/reference_normaliser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace sylvert::normaliser {
+namespace {
+
+using testing::escaped;
+
+// Where the table decides a pair, a step at that pair gives the same whatever follows:
+// checked with every two bytes that stand third or fourth in a pattern, an 'a', and with
+// nothing after the pair.
+TEST(PairResults, AgreeWithAStepWhateverFollows) {
+  std::set<char> later{'a'};
+  for (const testing::listed_rule& rule : testing::listed_rules)
+    for (std::size_t i = 2; i < rule.pattern.size(); ++i)
+      later.insert(rule.pattern[i]);
+  std::vector<std::string> continuations{""};
+  for (const char c : later) {
+    continuations.push_back(std::string(1, c));
+    for (const char d : later)
+      continuations.push_back(std::string{c, d});
+  }
+
+  replacement_buffer replacement;
+  std::size_t decided = 0;
+  std::size_t disagreements = 0;
+  testing::error_capture errors; // pairs of capitals are steps, which report
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::uint16_t result = pair_results[first << 8 | second];
+      if (result >= needs_a_step)
+        continue;
+      ++decided;
+      const std::size_t consumed = result < two_byte_spelling ? 1 : 2;
+      const std::string expected(1, static_cast<char>(result & 0xFF));
+      for (const std::string& after : continuations) {
+        std::string text = std::string{static_cast<char>(first), static_cast<char>(second)} + after;
+        const std::string before = text;
+        if (normalise_step(text.data(), text.size(), replacement) != consumed ||
+            replacement.view() != expected || text != before) {
+          if (++disagreements <= 10)
+            ADD_FAILURE() << escaped(before) << ": the table says " << consumed << " "
+                          << escaped(expected) << ", a step " << escaped(replacement.view());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(errors.text(), "") << "a decided pair reported a capital";
+  EXPECT_EQ(disagreements, 0u);
+  // Nearly every pair is decided: those that are not begin a spelling of three or four
+  // bytes or a two-byte replacement, stand for a capital to report, or hold the run stop.
+  EXPECT_GT(decided, 60000u);
+}
+
+TEST(PairResults, LeaveToAStepWhatThePairCannotDecide) {
+  const auto at = [](char first, char second) {
+    return pair_results[static_cast<unsigned char>(first) << 8 |
+                        static_cast<unsigned char>(second)];
+  };
+  for (const char* pair : {"kS", "k+", "r-", "l-", "dz", "ts", "n.", "g.", "||", "//", "+Y", "+R"})
+    EXPECT_EQ(at(pair[0], pair[1]), needs_a_step) << pair;
+  for (const char capital : std::string("BCEFGJKLOPQRVWXYZ"))
+    for (const char next : std::string("ah \n"))
+      EXPECT_EQ(at(capital, next), needs_a_step) << capital << next;
+  EXPECT_EQ(at('S', 'a'), needs_a_step);
+  for (int other = 0; other < 256; ++other) {
+    EXPECT_EQ(at(run_stop, static_cast<char>(other)), needs_a_step);
+    EXPECT_EQ(at(static_cast<char>(other), run_stop), needs_a_step);
+  }
+  EXPECT_EQ(at('k', 'h'), two_byte_spelling | 'K');
+  EXPECT_EQ(at('S', 'h'), two_byte_spelling | 'S');
+  EXPECT_EQ(at('k', 'a'), 'k');
+  EXPECT_EQ(at('T', 's'), 'V'); // "T" is taken before "tsh" could be
+  EXPECT_EQ(at(' ', 'a'), '/');
+  EXPECT_EQ(at('\0', 'h'), '\0');
+}
+
+} // namespace
+} // namespace sylvert::normaliser

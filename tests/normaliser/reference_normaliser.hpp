@@ -1,0 +1,128 @@
+#pragma once
+// A second, plainly written normaliser for the tests: the rules as they are listed, tried
+// one after another with a prefix compare at every position of the whole text. It shares
+// nothing with sylvert1's dispatch tables; the fast paths are checked against it.
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace sylvert::testing {
+
+struct listed_rule {
+  std::string_view pattern;
+  std::string_view replacement;
+};
+
+// The romanisation, rule by rule, in its order; the first 26 come before the upper-case
+// check.
+inline constexpr std::size_t listed_first_group = 26;
+inline constexpr std::array<listed_rule, 53> listed_rules = {{
+    {"||", ",,"},    {"|", ","},  {"//", ",,"},    {"/", ","},      {"Th", "W"},
+    {"T", "V"},      {"Dh", "Y"}, {"D", "X"},      {"N", "L"},      {"Sh", "S"},
+    {"M", "M"},      {"H", "H"},  {"kSh", "F"},    {"k+Sh", "F"},   {"A", "A"},
+    {"I", "I"},      {"U", "U"},  {"+Y", "+y"},    {"+R", "+r"},    {"+y", "y"},
+    {"+w", "w"},     {"+r", "r"}, {"r-i", "\x1B"}, {"r-I", "\x11"}, {"l-i", "\x18"},
+    {"l-I", "\x19"}, {"kh", "K"}, {"gh", "G"},     {"ng", "R"},     {"\"n", "R"},
+    {"ch", "C"},     {"jh", "v"}, {"dzh", "J"},    {"ny", "N"},     {"n.y", "ny"},
+    {"th", "T"},     {"dh", "D"}, {"ph", "P"},     {"bh", "B"},     {"tsh", "Q"},
+    {"ts", "q"},     {"dz", "x"}, {"zh", "Z"},     {"sh", "f"},     {"\"s", "f"},
+    {":", "H"},      {"ai", "E"}, {"au", "O"},     {" ", "/"},      {"-", "/"},
+    {"g.y", "g.y"},  {".", "/"},  {"+", "+"},
+}};
+
+inline std::string upper_case_report(char capital) {
+  return std::string(1, capital) + " - illegal upper case - converting to lower\n";
+}
+
+struct reference_result {
+  std::size_t consumed = 0;
+  std::string replacement;
+  std::string reports; // what the step writes on the error stream
+};
+
+// One step at text[0]; a capital there is lowered in text.
+inline reference_result reference_step(std::string& text) {
+  const auto first_matching = [&text](std::size_t begin, std::size_t end) -> const listed_rule* {
+    for (std::size_t i = begin; i < end; ++i)
+      if (std::string_view(text).starts_with(listed_rules[i].pattern))
+        return &listed_rules[i];
+    return nullptr;
+  };
+  reference_result result;
+  const listed_rule* rule = first_matching(0, listed_first_group);
+  if (rule == nullptr) {
+    if (text[0] >= 'A' && text[0] <= 'Z') {
+      result.reports = upper_case_report(text[0]);
+      text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    rule = first_matching(listed_first_group, listed_rules.size());
+  }
+  if (rule == nullptr) {
+    result.consumed = 1;
+    result.replacement = text.substr(0, 1);
+  } else {
+    result.consumed = rule->pattern.size();
+    result.replacement = rule->replacement;
+  }
+  return result;
+}
+
+// The whole text, as sylvert1 reads it: a CR before an LF dropped, the text cut at a byte
+// 0x1A, every byte else kept.
+inline std::string as_text_mode(std::string bytes) {
+  if (const auto sub = bytes.find('\x1A'); sub != std::string::npos)
+    bytes.resize(sub);
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+      text += bytes[i];
+  return text;
+}
+
+struct reference_text {
+  std::string letter_code;
+  std::string reports;
+};
+
+// The letter code of a whole text read in one piece, with the reports in their order.
+inline reference_text normalise_reference(const std::string& bytes) {
+  std::string text = as_text_mode(bytes);
+  reference_text result;
+  for (std::size_t position = 0; position < text.size();) {
+    std::string rest = text.substr(position, 4);
+    const reference_result step = reference_step(rest);
+    result.letter_code += step.replacement;
+    result.reports += step.reports;
+    position += step.consumed;
+  }
+  return result;
+}
+
+// Bytes as a C string literal, for test names and failure messages: "k\x00h\n".
+inline std::string escaped(std::string_view bytes) {
+  std::string text = "\"";
+  for (const char c : bytes) {
+    const auto value = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (value >= 0x20 && value < 0x7F) {
+      text += c;
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", value);
+      text += code;
+    }
+  }
+  return text + "\"";
+}
+
+} // namespace sylvert::testing

@@ -1,0 +1,49 @@
+#pragma once
+// Drives normalise_step the way a caller does, collecting its results and its reports.
+
+#include "normaliser/conversion_rules.hpp"
+#include "tests/normaliser/error_capture.hpp"
+
+#include <string>
+
+namespace sylvert::testing {
+
+struct step_outcome {
+  std::size_t consumed = 0;
+  std::string replacement;
+  std::string reports;
+  std::string text_after; // the text as the step left it
+};
+
+// One step at the start of text, which holds the rest of the line.
+inline step_outcome run_step(std::string text) {
+  static normaliser::replacement_buffer replacement;
+  step_outcome outcome;
+  error_capture errors;
+  outcome.consumed = normaliser::normalise_step(text.data(), text.size(), replacement);
+  outcome.reports = errors.text();
+  outcome.replacement = std::string(replacement.view());
+  outcome.text_after = text;
+  return outcome;
+}
+
+struct stepped_text {
+  std::string letter_code;
+  std::string reports;
+};
+
+// Steps from the first byte of text to its end, joining the replacements.
+inline stepped_text normalise_by_steps(std::string text) {
+  static normaliser::replacement_buffer replacement;
+  stepped_text result;
+  error_capture errors;
+  for (std::size_t position = 0; position < text.size();) {
+    position +=
+        normaliser::normalise_step(text.data() + position, text.size() - position, replacement);
+    result.letter_code += replacement.view();
+  }
+  result.reports = errors.text();
+  return result;
+}
+
+} // namespace sylvert::testing

@@ -1,0 +1,49 @@
+#pragma once
+// The hostile inputs of each program, with the exact output and error stream they must
+// give, and each program's plain in-memory path for inputs whose output is not written
+// out by hand (random binary).
+
+#include "tests/robustness/hostile_files.hpp"
+#include "tests/support/process.hpp"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sylvert::testing {
+
+struct hostile_case {
+  std::string name;
+  file_pattern input;
+  file_pattern output; // the whole output file
+  std::string err;
+};
+
+inline void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
+
+struct hostile_program {
+  std::string name; // as in the program's messages
+  std::string path;
+  std::string header;  // what every output begins with
+  file_pattern sample; // half a megabyte of ordinary text, converted in many blocks
+  std::vector<hostile_case> (*cases)();
+  // The output and error stream for bytes, by the plain path: the whole text read as text,
+  // then stepped through from its start in memory.
+  run_result (*convert_in_memory)(std::string_view bytes);
+};
+
+inline void PrintTo(const hostile_program* p, std::ostream* os) { *os << p->name; }
+
+const hostile_program& sylvert3();
+const hostile_program& sylvert1();
+
+// What a text-mode read delivers from bytes: cut at the first 0x1A, and every CR that
+// stands directly before an LF dropped.
+std::string text_mode(std::string_view bytes);
+
+// Runs body with the standard error stream caught in memory; returns what it received.
+std::string capture_errors(const std::function<void()>& body);
+
+} // namespace sylvert::testing
