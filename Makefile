@@ -5,11 +5,13 @@ all:
 	cmake --preset default
 	cmake --build --preset default
 
-# Converts the bundled sample and says where the result is.
+# Takes the bundled romanised sample through both programs and says where the result is.
+# The sample has a few deliberate misspellings, so diagnostics appear on the terminal.
 demo: all
 	@mkdir -p out
-	build/default/converter/sylvert3 samples/sample.lc out/sample.utf16
-	@echo "wrote out/sample.utf16 (UTF-16LE); for UTF-8: iconv -f UTF-16 -t UTF-8 out/sample.utf16"
+	build/default/normaliser/sylvert1 samples/sample.txt out/sample.lc
+	build/default/converter/sylvert3 out/sample.lc out/sample.utf16
+	@echo "wrote out/sample.utf16 (UTF-16LE Tibetan); as UTF-8: iconv -f UTF-16 -t UTF-8 out/sample.utf16"
 
 # Configures, builds and runs the whole test suite.
 test:
