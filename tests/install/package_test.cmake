@@ -3,8 +3,8 @@
 # checks its metadata and contents, unpacks it with dpkg-deb -x and runs the programs
 # from the unpacked tree on the samples.
 #
-#   cmake -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D VERSION=...
-#         -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
+#   cmake -D CPACK=cpack -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D VERSION=...
+#         -D SOURCE_DIR=... -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
 #         -P package_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)
@@ -19,7 +19,7 @@ endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/runs)
 
-execute_process(COMMAND cpack --config ${CPACK_CONFIG} -G DEB -C ${CONFIG} -B ${WORK_DIR}
+execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -G DEB -C ${CONFIG} -B ${WORK_DIR}
                 OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
 file(GLOB debs ${WORK_DIR}/*.deb)
 list(LENGTH debs count)
