@@ -6,10 +6,9 @@
 The text is built from a few hundred real words and syllables, drawn with a fixed seed and
 weighted so that particles and common words come up most often, as they do in real texts.
 Lines are of ordinary length (about 40 to 110 bytes, LF line ends), with a shad at phrase
-ends; about one line in 400 is a long paragraph of 2 to 12 kB, longer than a read of the
-programs' line buffers. Sanskrit (mantras, stacked letters with "+", retroflex capitals) is
-about one word in 25, and a misspelt syllable about one in 2500, so that the converter's
-reports take their realistic small share.
+ends; about one line in 400 is a long paragraph of 2 to 12 kB. Sanskrit (mantras, stacked
+letters with "+", retroflex capitals) is about one word in 40, and a misspelt syllable
+about one in 2500, so that the converter's reports take their realistic small share.
 
 Only random.random() and random.choices() are used: their sequences for a given seed have
 stayed the same across Python 3 releases, so the corpus is the same on every machine (the

@@ -65,15 +65,23 @@ constexpr std::size_t slot_of(std::uint32_t key, std::size_t length) {
   return ((key ^ static_cast<std::uint32_t>(length)) * 2654435761u) >> (32 - index_bits);
 }
 
-// Each entry is a row number plus one; 0 marks an empty entry.
-constexpr std::array<std::uint16_t, index_size> cluster_index = [] {
-  std::array<std::uint16_t, index_size> index{};
+// An entry holds a spelling packed as above, its length and its row number plus one; a
+// row number of 0 marks an empty entry. A lookup so compares two numbers, not strings.
+struct index_entry {
+  std::uint32_t key = 0;
+  std::uint8_t length = 0;
+  std::uint16_t row_plus_one = 0;
+};
+
+constexpr std::array<index_entry, index_size> cluster_index = [] {
+  std::array<index_entry, index_size> index{};
   for (std::size_t row = 0; row < cluster_spellings.size(); ++row) {
     const std::string_view spelling = cluster_spellings[row];
     std::size_t at = slot_of(pack(spelling), spelling.size());
-    while (index[at] != 0)
+    while (index[at].row_plus_one != 0)
       at = (at + 1) % index_size;
-    index[at] = static_cast<std::uint16_t>(row + 1);
+    index[at] = {pack(spelling), static_cast<std::uint8_t>(spelling.size()),
+                 static_cast<std::uint16_t>(row + 1)};
   }
   return index;
 }();
@@ -83,12 +91,13 @@ constexpr std::array<std::uint16_t, index_size> cluster_index = [] {
 const slot_form* find_cluster(std::string_view group) noexcept {
   if (group.empty() || group.size() > longest_spelling)
     return nullptr;
-  for (std::size_t at = slot_of(pack(group), group.size());; at = (at + 1) % index_size) {
-    const std::size_t entry = cluster_index[at];
-    if (entry == 0)
+  const std::uint32_t key = pack(group);
+  for (std::size_t at = slot_of(key, group.size());; at = (at + 1) % index_size) {
+    const index_entry& entry = cluster_index[at];
+    if (entry.row_plus_one == 0)
       return nullptr;
-    if (cluster_spellings[entry - 1] == group)
-      return &cluster_slot_forms[entry - 1];
+    if (entry.key == key && entry.length == group.size())
+      return &cluster_slot_forms[entry.row_plus_one - 1];
   }
 }
 

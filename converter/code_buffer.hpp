@@ -10,7 +10,9 @@
 namespace sylvert::converter {
 
 struct code_buffer {
-  static constexpr std::size_t capacity = std::size_t{1} << 15;
+  // 256 KB of output: the kernel spends less per byte on few large writes than on many
+  // small ones.
+  static constexpr std::size_t capacity = std::size_t{1} << 17;
 
   std::array<char16_t, capacity> units;
   std::size_t size = 0;

@@ -53,62 +53,86 @@ void write_units(common::byte_output& output) {
 
 // Real text repeats itself: a few hundred syllables make up most of a page, and a
 // syllable with the tsheg or shad after it is written the same way wherever it stands.
-// So the driver remembers the units that scan_step wrote for a short syllable and the
-// byte that ends it, and appends them again when the same bytes come back, without
-// scanning and analysing them again: saRs/ is remembered as U+0F66 U+0F44 U+0F66 U+0F0B.
-// What scan_step writes for these bytes depends on nothing else, as a line end looks back
-// only at the syllable's last code. Pieces that reported anything are never remembered:
-// each occurrence must report itself.
+// So the driver remembers the units that scan_step wrote for a run of bytes up to and
+// including the first syllable end, and appends them again when the same bytes come
+// back, without scanning and analysing them again: saRs/ is remembered as U+0F66 U+0F44
+// U+0F66 U+0F0B, and a tsheg after a shad, "/" alone, as U+0F0B. What scan_step writes
+// for such a run depends on nothing else, but for a line end, which looks back at the byte
+// before it: a line end after a syllable is remembered with it, a line end alone is not.
+// Runs that reported anything are never remembered: each occurrence reports itself.
 //
-// The key is the syllable's one to seven codes and its end byte as one word, first byte
-// lowest. The end byte is not NUL, so no key is 0, which marks an empty place. Each key
-// has one place, chosen by a hash of it; a newer key there replaces the older.
-constexpr std::size_t longest_remembered = 7;
+// The key is the run, up to eight bytes (seven codes and their end), as one word, first
+// byte lowest. Its end byte is not NUL, so no key is 0, which marks an empty place. A
+// hash of the key chooses a pair of places, one cache line; a new key takes the first
+// place and moves the key there to the second, whose key is forgotten.
+constexpr std::size_t longest_run = 8;
 constexpr std::size_t remembered_units = 11;
-constexpr std::size_t remembered_bits = 12;
+constexpr std::size_t remembered_bits = 13;
 
-struct remembered_pieces {
+struct remembered_run {
   std::uint64_t key;
   std::uint8_t size;
   std::array<char16_t, remembered_units> units;
 };
-static_assert(sizeof(remembered_pieces) == 32);
+static_assert(sizeof(remembered_run) == 32);
 static_assert(remembered_units <= largest_piece);
 
-std::array<remembered_pieces, std::size_t{1} << remembered_bits> remembered;
+alignas(2 * sizeof(remembered_run))
+    std::array<remembered_run, std::size_t{1} << remembered_bits> remembered;
 
-remembered_pieces& place_of(std::uint64_t key) {
-  return remembered[(key * 0x9E3779B97F4A7C15u) >> (64 - remembered_bits)];
+remembered_run* pair_of(std::uint64_t key) {
+  const std::size_t hash = (key * 0x9E3779B97F4A7C15u) >> (64 - remembered_bits);
+  return &remembered[hash & ~std::size_t{1}];
 }
 
-// Eight bytes of text as a word, first byte lowest (one load on a little-endian machine).
+// The place of the pair that holds key, if either does; the first place otherwise. The
+// place is chosen without a branch: which of the two holds a key is no more predictable
+// than the text.
+const remembered_run& find_place(const remembered_run* pair, std::uint64_t key) {
+  return pair[pair[1].key == key ? 1 : 0];
+}
+
+// The eight bytes at text as a word, first byte lowest.
 std::uint64_t load_word(const char* text) {
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
   return word;
 }
 
-// How many of the eight bytes at text come before the first syllable end; 8 if none does.
-// All eight are tested, so that the length of a syllable costs no mispredicted branch.
-std::size_t codes_before_end(const char* text) {
-  unsigned ends = 0x100;
-  for (std::size_t i = 0; i < 8; ++i)
-    ends |= unsigned{ends_syllable(text[i])} << i;
-  return static_cast<std::size_t>(std::countr_zero(ends));
+// A word's bytes as the lanes of a vector, to be compared with every syllable end at
+// once: a comparison gives 0xFF in each lane where it holds, 0 elsewhere, and read back
+// as a word each lane is again the byte of the same weight. Vectors are a GCC and Clang
+// extension, compiled to SSE2 on x86-64 and to NEON on ARM.
+using byte_lanes = unsigned char __attribute__((vector_size(16)));
+using word_lanes = std::uint64_t __attribute__((vector_size(16)));
+
+// The length of the run that word begins with: its bytes up to and including the first
+// syllable end, or 0 if none of the eight is one. The eight are tested at once, so that
+// the length of a syllable costs no branch.
+std::size_t run_length(std::uint64_t word) {
+  const auto bytes = reinterpret_cast<byte_lanes>(word_lanes{word, 0});
+  const byte_lanes ends = (bytes == '\n') | (bytes == ' ') | (bytes == '/') | (bytes == ',') |
+                          (bytes == '{') | (bytes == '}') | (bytes == '(') | (bytes == ')');
+  const std::uint64_t found = reinterpret_cast<word_lanes>(ends)[0];
+  return found == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(found)) / 8 + 1;
 }
 
 // Converts text[position, end) by scan_step and remembers its units under key, if nothing
-// was reported and they fit. Returns end.
-std::size_t scan_and_remember(std::string_view text, std::size_t position, std::size_t end,
-                              std::uint64_t key) {
+// was reported and they fit. Returns end. Kept out of the loop below, which it would
+// otherwise make keep its values on the stack for this rare case.
+[[gnu::noinline]] std::size_t scan_and_remember(std::string_view text, std::size_t position,
+                                                std::size_t end, std::uint64_t key) {
   const std::size_t start = output_units.size;
   const std::size_t reports = diagnostics_written();
   while (position < end)
     position += scan_step(text, position, output_units);
   const std::size_t size = output_units.size - start;
   if (position == end && diagnostics_written() == reports && size <= remembered_units) {
-    remembered_pieces& place = place_of(key);
+    remembered_run* const pair = pair_of(key);
+    pair[1] = pair[0];
+    remembered_run& place = pair[0];
     place.key = key;
     place.size = static_cast<std::uint8_t>(size);
     std::copy_n(output_units.units.begin() + start, size, place.units.begin());
@@ -119,21 +143,23 @@ std::size_t scan_and_remember(std::string_view text, std::size_t position, std::
 // Converts text from position 1 on; text[0] is the character before it.
 void scan_text(std::string_view text, common::byte_output& output) {
   std::size_t position = 1;
-  while (position < text.size()) {
+  // While eight bytes are left to look at: a run that is remembered is appended, one
+  // that is not is scanned and remembered. Bytes that hold no syllable end, and a line
+  // end alone, go to scan_step.
+  while (text.size() - position >= longest_run) {
     if (code_buffer::capacity - output_units.size < largest_piece)
       write_units(output);
-    // A syllable of up to seven codes and its end byte, when the next eight bytes are
-    // there to be looked at; anything else goes to scan_step as it is.
-    const std::size_t codes =
-        text.size() - position >= 8 ? codes_before_end(&text[position]) : 0;
-    if (codes == 0 || codes > longest_remembered) {
+    const std::uint64_t word = load_word(&text[position]);
+    const std::size_t length = run_length(word);
+    const std::uint64_t key =
+        length == 0 ? 0 : word & (~std::uint64_t{0} >> (8 * (longest_run - length)));
+    if (key == 0 || key == '\n') {
       position += scan_step(text, position, output_units);
       continue;
     }
-    const std::uint64_t key = load_word(&text[position]) & (~std::uint64_t{0} >> (8 * (7 - codes)));
-    const remembered_pieces& place = place_of(key);
+    const remembered_run& place = find_place(pair_of(key), key);
     if (place.key != key) {
-      position = scan_and_remember(text, position, position + codes + 1, key);
+      position = scan_and_remember(text, position, position + length, key);
       continue;
     }
     // All the place's units are copied and its size of them kept: one fixed copy, for
@@ -141,7 +167,12 @@ void scan_text(std::string_view text, common::byte_output& output) {
     std::copy_n(place.units.begin(), remembered_units,
                 output_units.units.begin() + output_units.size);
     output_units.size += place.size;
-    position += codes + 1;
+    position += length;
+  }
+  while (position < text.size()) {
+    if (code_buffer::capacity - output_units.size < largest_piece)
+      write_units(output);
+    position += scan_step(text, position, output_units);
   }
 }
 

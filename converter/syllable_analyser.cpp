@@ -90,30 +90,63 @@ void append_letter(code_buffer& piece, char16_t unit) {
     piece.append(unit);
 }
 
-// A blank slot is a space, which is no letter and so writes nothing.
-void compose(const slot_form& form, bool stacked, code_buffer& piece) {
-  append_letter(piece, full_form(form.prefix));
+// The letters of one consonant group, as the composition writes them: up to five units.
+struct group_letters {
+  std::array<char16_t, 5> units{};
+  std::uint8_t size = 0;
+  constexpr void add(char16_t unit) {
+    if (unit != 0) // a blank slot is a space, which is no letter and writes nothing
+      units[size++] = unit;
+  }
+};
+
+constexpr group_letters compose(const slot_form& form, bool stacked) {
+  group_letters letters;
+  letters.add(full_form(form.prefix));
   bool headed = true; // the root is written under a head letter
   switch (form.superscript) {
   case 'l':
-    piece.append(u'\u0F63');
+    letters.add(u'\u0F63');
     break;
   case 'r':
-    piece.append(stacked ? u'\u0FBC' : u'\u0F62');
+    letters.add(stacked ? u'\u0FBC' : u'\u0F62');
     break;
   case 's':
-    piece.append(u'\u0F66');
+    letters.add(u'\u0F66');
     break;
   default: // blank, or the "." of g.y, which writes nothing
     headed = false;
   }
-  append_letter(piece, headed || stacked ? subjoined_form(form.root) : full_form(form.root));
-  append_letter(piece, subscript_sign(form.subscript));
-  append_letter(piece, subscript_sign(form.second_subscript));
+  letters.add(headed || stacked ? subjoined_form(form.root) : full_form(form.root));
+  letters.add(subscript_sign(form.subscript));
+  letters.add(subscript_sign(form.second_subscript));
+  return letters;
 }
 
-void report(std::string_view from_failing_segment, std::string_view message,
-            code_buffer& piece) {
+// A group's letters depend on nothing but its row and whether it stacks under a "+", so
+// they are composed here at compile time for every row, on the baseline ([0]) and
+// stacked ([1]), from the cluster table and the letter tables: bsgr is U+0F56 U+0F66
+// U+0F92 U+0FB2 either way, rgy U+0F62 U+0F92 U+0FB1 and stacked U+0FBC U+0F92 U+0FB1.
+using composed_group = std::array<group_letters, 2>;
+
+constexpr composed_group compose_both(const slot_form& form) {
+  return {compose(form, false), compose(form, true)};
+}
+
+constexpr std::array<composed_group, cluster_slot_forms.size()> composed_rows = [] {
+  std::array<composed_group, cluster_slot_forms.size()> rows{};
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    rows[row] = compose_both(cluster_slot_forms[row]);
+  return rows;
+}();
+
+// A vowel-initial segment is written on the letter A.
+constexpr composed_group composed_a = compose_both({' ', ' ', 'a', ' ', ' '});
+
+static_assert(composed_a[0].size == 1 && composed_a[0].units[0] == u'\u0F68' &&
+              composed_a[1].units[0] == u'\u0FB8');
+
+void report(std::string_view from_failing_segment, std::string_view message, code_buffer& piece) {
   write_diagnostic("\n", piece);
   write_diagnostic(echo_syllable(from_failing_segment), piece);
   write_diagnostic(message, piece);
@@ -176,14 +209,15 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece) {
       }
     }
     const std::string_view group = text.substr(start, v - start);
-    slot_form form{' ', ' ', 'a', ' ', ' '}; // a vowel-initial segment is written on A
+    const composed_group* letters = &composed_a;
     if (!group.empty()) {
       const slot_form* row = find_cluster(group);
       if (row == nullptr)
         return report(failing, bad_prefix_cluster, piece);
-      form = *row;
+      letters = &composed_rows[static_cast<std::size_t>(row - cluster_slot_forms.data())];
     }
-    compose(form, stacked, piece);
+    const group_letters& written = (*letters)[stacked ? 1 : 0];
+    piece.append({written.units.data(), written.size});
     const sign& vowel_sign = vowel_signs[static_cast<unsigned char>(text[v])];
     piece.append({vowel_sign.units.data(), vowel_sign.size});
     stacked = text[v] == '+';

@@ -10,7 +10,9 @@ namespace sylvert::normaliser {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 16;
+// 256 KB: the kernel spends less per byte on few large reads and writes than on many
+// small ones.
+constexpr std::size_t block_size = std::size_t{1} << 18;
 constexpr std::size_t longest_carry = longest_pattern - 1;
 
 // The carried bytes, then the block just read, then two run stops: a pair that holds
@@ -35,29 +37,39 @@ void normalise_lines(common::text_input& input, common::byte_output& output) {
     // A step needs the next four bytes, or all there are once the input has ended.
     const std::size_t steps_end =
         got == 0 ? size : (size > longest_carry ? size - longest_carry : 0);
-    std::size_t position = 0;
-    std::size_t written = 0;
-    while (true) {
-      // Most positions are decided by their byte and the next one; the run stops at the
-      // end of the text, where the pair holds a run stop.
-      const std::uint16_t result = pair_results[static_cast<unsigned char>(text[position]) << 8 |
-                                                static_cast<unsigned char>(text[position + 1])];
-      if (result < two_byte_spelling) [[likely]] {
-        normalised[written++] = static_cast<char>(result);
-        ++position;
-        continue;
+    // Every position is looked up in the pair table, one after the other, and its byte
+    // is written; the output goes on only where the position is kept. The second byte of
+    // a two-byte spelling is not kept: "kh" writes "K" at the "k", and the "h" writes its
+    // own result, which the next position overwrites. So the only branch is for a step,
+    // and whether a spelling takes one byte or two costs no mispredicted one. A result
+    // below needs_a_step holds its byte and the two_byte_spelling bit.
+    const char* at = text;
+    char* out = normalised.data();
+    std::size_t kept = 1; // whether the position at begins a spelling of its own
+    // Converts the position at; false where it is a step that must wait for more text.
+    // The run stops at the end of the text, where the pair holds a run stop.
+    const auto convert_position = [&]() -> bool {
+      const std::uint16_t result = pair_results[pair_at(at)];
+      if (result >= needs_a_step && kept != 0) [[unlikely]] {
+        const auto position = static_cast<std::size_t>(at - text);
+        if (position >= steps_end)
+          return false;
+        at += normalise_step(text + position, size - position, replacement);
+        std::memcpy(out, replacement.bytes.data(), 4);
+        out += replacement.size;
+        return true;
       }
-      if (result < needs_a_step) {
-        normalised[written++] = static_cast<char>(result);
-        position += 2;
-        continue;
-      }
-      if (position >= steps_end)
-        break;
-      position += normalise_step(text + position, size - position, replacement);
-      std::memcpy(normalised.data() + written, replacement.bytes.data(), 4);
-      written += replacement.size;
+      *out = static_cast<char>(result);
+      out += kept;
+      kept = (kept & result >> 8) ^ 1;
+      ++at;
+      return true;
+    };
+    // Four positions a turn: a position costs hardly more than the turn of a loop.
+    while (convert_position() && convert_position() && convert_position() && convert_position()) {
     }
+    const auto position = static_cast<std::size_t>(at - text);
+    const auto written = static_cast<std::size_t>(out - normalised.data());
     common::write_block(output, normalised.data(), written);
     if (got == 0)
       break;

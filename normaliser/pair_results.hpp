@@ -8,14 +8,16 @@
 #include "normaliser/rule_dispatch.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace sylvert::normaliser {
 
 // How a step comes out, for most positions known from the byte at the position and the
-// byte after it; the driver takes these without calling normalise_step. Indexed by the
-// first byte times 256 plus the second:
+// byte after it; the driver takes these without calling normalise_step. Indexed by
+// pair_index (below):
 // - below two_byte_spelling: the step consumes one byte and gives this byte ("a" before
 //   anything, "k" before anything but "h", "S" or "+", the space as "/");
 // - two_byte_spelling plus a byte: it consumes two and gives that byte ("kh" as "K");
@@ -26,6 +28,21 @@ namespace sylvert::normaliser {
 inline constexpr std::uint16_t two_byte_spelling = 0x100;
 inline constexpr std::uint16_t needs_a_step = 0x200;
 inline constexpr char run_stop = '\x1A';
+
+// The index of a pair: the first byte plus 256 times the second. That is the pair read
+// as a little-endian 16-bit word, so the driver takes it with one load (pair_at).
+constexpr std::size_t pair_index(unsigned char first, unsigned char second) noexcept {
+  return first | std::size_t{second} << 8;
+}
+
+// The index of the pair at text[0] and text[1].
+inline std::size_t pair_at(const char* text) noexcept {
+  std::uint16_t pair;
+  std::memcpy(&pair, text, sizeof pair);
+  if constexpr (std::endian::native == std::endian::big)
+    pair = static_cast<std::uint16_t>(pair >> 8 | pair << 8);
+  return pair;
+}
 
 namespace detail {
 
@@ -47,20 +64,21 @@ inline constexpr std::array<std::uint16_t, 256 * 256> pair_results = [] {
   std::array<std::uint16_t, 256 * 256> table{};
   for (std::size_t first = 0; first < 256; ++first)
     for (std::size_t second = 0; second < 256; ++second)
-      table[first << 8 | second] = detail::pair_result(static_cast<unsigned char>(first),
-                                                       static_cast<unsigned char>(second));
+      table[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second))] =
+          detail::pair_result(static_cast<unsigned char>(first),
+                              static_cast<unsigned char>(second));
   // A pair that begins a spelling of three or four bytes does not decide the step. (A
   // capital that would be lowered into one is a step of its own already.)
   for (const rule& r : rules) {
     if (r.pattern.size() <= 2)
       continue;
-    const auto first = static_cast<unsigned char>(r.pattern[0]);
-    const auto second = static_cast<unsigned char>(r.pattern[1]);
-    table[first << 8 | second] = needs_a_step;
+    table[pair_index(static_cast<unsigned char>(r.pattern[0]),
+                     static_cast<unsigned char>(r.pattern[1]))] = needs_a_step;
   }
   for (std::size_t other = 0; other < 256; ++other) {
-    table[static_cast<unsigned char>(run_stop) << 8 | other] = needs_a_step;
-    table[other << 8 | static_cast<unsigned char>(run_stop)] = needs_a_step;
+    const auto byte = static_cast<unsigned char>(other);
+    table[pair_index(static_cast<unsigned char>(run_stop), byte)] = needs_a_step;
+    table[pair_index(byte, static_cast<unsigned char>(run_stop))] = needs_a_step;
   }
   return table;
 }();

@@ -104,6 +104,23 @@ TEST(ConvertLines, ConvertsLongLinesAsIfReadInOnePiece) {
   EXPECT_EQ(whole.substr(whole.size() - 6), testing::utf16le(u"\u0F0B\r\n"));
 }
 
+// The driver writes a recurring syllable and its tsheg from what it wrote the first time;
+// a syllable that was reported is not kept so, and each occurrence reports itself again.
+TEST(ConvertLines, ReportsAnIllegalSyllableAtEveryOccurrence) {
+  std::string text;
+  for (int i = 0; i < 50; ++i)
+    text += "kax/saRs/\n";
+  const std::string output = convert(text);
+  EXPECT_EQ(output, convert_whole(text));
+  const std::string report =
+      testing::utf16le(testing::ascii_units("\nkadz - Illegal tibetan syllable - bad suffix\n"));
+  std::size_t reports = 0;
+  for (std::size_t at = output.find(report); at != std::string::npos;
+       at = output.find(report, at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 50u);
+}
+
 TEST(ConvertLines, CarriesASyllableLongerThanABlock) {
   const std::string text = std::string(200'000, 'k') + "a\n" + std::string(70'000, 'a') + ")\n";
   EXPECT_EQ(convert(text), convert_whole(text));

@@ -45,5 +45,14 @@ TEST(WriteDiagnostic, AppendsEachByteAsTheCodeUnitOfTheSameValue) {
             testing::unit_names(std::u16string_view(u"a\n\u0001\u0080\u00FE\0\0", 7)));
 }
 
+TEST(WriteDiagnostic, CountsTheTextsItWrites) {
+  static code_buffer piece;
+  piece.clear();
+  const std::size_t before = diagnostics_written();
+  write_diagnostic("\n", piece);
+  write_diagnostic("", piece);
+  EXPECT_EQ(diagnostics_written(), before + 2);
+}
+
 } // namespace
 } // namespace sylvert::converter

@@ -35,7 +35,8 @@ TEST(PairResults, AgreeWithAStepWhateverFollows) {
   testing::error_capture errors; // pairs of capitals are steps, which report
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
-      const std::uint16_t result = pair_results[first << 8 | second];
+      const std::uint16_t result = pair_results[pair_index(static_cast<unsigned char>(first),
+                                                           static_cast<unsigned char>(second))];
       if (result >= needs_a_step)
         continue;
       ++decided;
@@ -62,8 +63,8 @@ TEST(PairResults, AgreeWithAStepWhateverFollows) {
 
 TEST(PairResults, LeaveToAStepWhatThePairCannotDecide) {
   const auto at = [](char first, char second) {
-    return pair_results[static_cast<unsigned char>(first) << 8 |
-                        static_cast<unsigned char>(second)];
+    return pair_results[pair_index(static_cast<unsigned char>(first),
+                                   static_cast<unsigned char>(second))];
   };
   for (const char* pair : {"kS", "k+", "r-", "l-", "dz", "ts", "n.", "g.", "||", "//", "+Y", "+R"})
     EXPECT_EQ(at(pair[0], pair[1]), needs_a_step) << pair;
@@ -81,6 +82,17 @@ TEST(PairResults, LeaveToAStepWhatThePairCannotDecide) {
   EXPECT_EQ(at('T', 's'), 'V'); // "T" is taken before "tsh" could be
   EXPECT_EQ(at(' ', 'a'), '/');
   EXPECT_EQ(at('\0', 'h'), '\0');
+}
+
+// The driver reads a pair with one load; that load gives the pair's index.
+TEST(PairResults, PairAtReadsTheIndexOfTheTwoBytes) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const char text[2] = {static_cast<char>(first), static_cast<char>(second)};
+      ASSERT_EQ(pair_at(text),
+                pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second)));
+    }
+  }
 }
 
 } // namespace
