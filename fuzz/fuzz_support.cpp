@@ -9,29 +9,6 @@ namespace sylvert::fuzz {
 // The programs write their diagnostics to the standard error stream itself. In the GNU C
 // library stderr is an ordinary variable, so a memory stream can stand in for it while a
 // conversion runs.
-error_capture::error_capture() {
-  memory_ = open_memstream(&bytes_, &size_);
-  if (memory_ == nullptr)
-    std::abort();
-  std::fflush(stderr);
-  saved_ = stderr;
-  stderr = memory_;
-}
-
-std::string error_capture::finish() {
-  if (memory_ == nullptr)
-    return {};
-  stderr = saved_;
-  std::fclose(memory_);
-  memory_ = nullptr;
-  std::string text(bytes_, size_);
-  std::free(bytes_);
-  bytes_ = nullptr;
-  return text;
-}
-
-error_capture::~error_capture() { finish(); }
-
 run_result run_line_loop(line_loop loop, std::string_view bytes, std::size_t read_limit) {
   bool read_failed = false;
   bool write_failed = false;
@@ -59,16 +36,6 @@ run_result run_line_loop(line_loop loop, std::string_view bytes, std::size_t rea
   result.read_failed = read_failed;
   result.write_failed = write_failed;
   return result;
-}
-
-std::string text_mode(std::string_view bytes) {
-  std::string text(bytes.substr(0, bytes.find('\x1A')));
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-      text[kept++] = text[i];
-  text.resize(kept);
-  return text;
 }
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {

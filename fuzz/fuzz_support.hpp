@@ -3,6 +3,8 @@
 // and collect both of its output streams, and stop with the input in hex when a property
 // does not hold.
 
+#include "tests/support/error_capture.hpp"
+#include "tests/support/text_mode.hpp"
 #include "common/checked_output.hpp"
 #include "common/text_input.hpp"
 
@@ -32,9 +34,7 @@ run_result run_line_loop(line_loop loop, std::string_view bytes,
 // into out.
 template <typename Body> run_result with_captured_errors(Body body);
 
-// The text that a text-mode read delivers from bytes: cut at the first 0x1A, and every CR
-// that stands directly before an LF dropped.
-std::string text_mode(std::string_view bytes);
+using sylvert::testing::text_mode;
 
 // bytes cut after every LF, the last piece holding what follows the last LF (if anything).
 std::vector<std::string_view> split_lines(std::string_view bytes);
@@ -56,25 +56,13 @@ void expect_same(const run_result& expected, const run_result& actual, std::stri
 
 // ---- implementation of the template
 
-struct error_capture {
-  error_capture();
-  ~error_capture();
-  error_capture(const error_capture&) = delete;
-  error_capture& operator=(const error_capture&) = delete;
-  std::string finish(); // restores the standard error stream, returns what it received
-
-private:
-  std::FILE* saved_ = nullptr;
-  std::FILE* memory_ = nullptr;
-  char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-};
+using sylvert::testing::error_capture;
 
 template <typename Body> run_result with_captured_errors(Body body) {
   run_result result;
   error_capture capture;
   body(result.out);
-  result.err = capture.finish();
+  result.err = capture.text();
   return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "converter/line_scanner.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/line_loop.hpp"
+#include "tests/support/text_mode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +19,13 @@ using testing::hex;
 
 // Runs convert_lines over bytes, delivered at most read_limit bytes per read.
 std::string convert(const std::string& bytes, std::size_t read_limit = SIZE_MAX) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), in);
-  std::rewind(in);
-  common::text_input input;
-  input.stream = in;
-  input.read_limit = read_limit;
-  common::byte_output output;
-  output.stream = out;
-  convert_lines(input, output);
-  std::fflush(out);
-  std::string result(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  EXPECT_EQ(std::fread(result.data(), 1, result.size(), out), result.size());
-  std::fclose(in);
-  std::fclose(out);
-  return result;
+  return testing::run_line_loop(convert_lines, bytes, read_limit).out;
 }
 
 // The obviously correct path: the whole text in one piece, scanned from its start, with
 // the text-mode rules applied first.
-std::string convert_whole(std::string text) {
-  if (const auto sub = text.find('\x1A'); sub != std::string::npos)
-    text.resize(sub);
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-    text.erase(at, 1);
+std::string convert_whole(const std::string& bytes) {
+  const std::string text = testing::text_mode(bytes);
   static code_buffer piece;
   std::u16string units;
   for (std::size_t position = 0; position < text.size();) {

@@ -1,6 +1,7 @@
 #include "normaliser/normaliser_driver.hpp"
 
-#include "tests/normaliser/error_capture.hpp"
+#include "tests/support/line_loop.hpp"
+#include "tests/support/error_capture.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,17 @@ struct normalised {
 
 // Runs normalise_lines over bytes, delivered at most read_limit bytes per read.
 normalised normalise(const std::string& bytes, std::size_t read_limit = SIZE_MAX) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), in);
-  std::rewind(in);
-  common::text_input input;
-  input.stream = in;
-  input.read_limit = read_limit;
-  common::byte_output output;
-  output.stream = out;
   normalised result;
-  {
-    testing::error_capture errors;
-    normalise_lines(input, output);
-    result.reports = errors.text();
-  }
-  EXPECT_FALSE(output.failed);
-  std::fflush(out);
-  result.letter_code.resize(static_cast<std::size_t>(std::ftell(out)));
-  std::rewind(out);
-  EXPECT_EQ(std::fread(result.letter_code.data(), 1, result.letter_code.size(), out),
-            result.letter_code.size());
-  result.read_failed = input.failed;
-  std::fclose(in);
-  std::fclose(out);
+  const testing::loop_result loop = testing::run_line_loop(
+      [&](common::text_input& input, common::byte_output& output) {
+        testing::error_capture errors;
+        normalise_lines(input, output);
+        result.reports = errors.text();
+      },
+      bytes, read_limit);
+  EXPECT_FALSE(loop.write_failed);
+  result.letter_code = loop.out;
+  result.read_failed = loop.read_failed;
   return result;
 }
 

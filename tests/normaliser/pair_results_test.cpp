@@ -1,7 +1,7 @@
 #include "normaliser/pair_results.hpp"
 
 #include "normaliser/conversion_rules.hpp"
-#include "tests/normaliser/error_capture.hpp"
+#include "tests/support/error_capture.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>

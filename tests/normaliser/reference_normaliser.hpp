@@ -3,6 +3,8 @@
 // one after another with a prefix compare at every position of the whole text. It shares
 // nothing with sylvert1's dispatch tables; the fast paths are checked against it.
 
+#include "tests/support/text_mode.hpp"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -69,18 +71,6 @@ inline reference_result reference_step(std::string& text) {
   return result;
 }
 
-// The whole text, as sylvert1 reads it: a CR before an LF dropped, the text cut at a byte
-// 0x1A, every byte else kept.
-inline std::string as_text_mode(std::string bytes) {
-  if (const auto sub = bytes.find('\x1A'); sub != std::string::npos)
-    bytes.resize(sub);
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-      text += bytes[i];
-  return text;
-}
-
 struct reference_text {
   std::string letter_code;
   std::string reports;
@@ -88,7 +78,7 @@ struct reference_text {
 
 // The letter code of a whole text read in one piece, with the reports in their order.
 inline reference_text normalise_reference(const std::string& bytes) {
-  std::string text = as_text_mode(bytes);
+  std::string text = text_mode(bytes);
   reference_text result;
   for (std::size_t position = 0; position < text.size();) {
     std::string rest = text.substr(position, 4);

@@ -2,7 +2,7 @@
 // Drives normalise_step the way a caller does, collecting its results and its reports.
 
 #include "normaliser/conversion_rules.hpp"
-#include "tests/normaliser/error_capture.hpp"
+#include "tests/support/error_capture.hpp"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 // give, and each program's plain in-memory path for inputs whose output is not written
 // out by hand (random binary).
 
+#include "tests/support/text_mode.hpp"
 #include "tests/robustness/hostile_files.hpp"
 #include "tests/support/process.hpp"
 
@@ -39,9 +40,6 @@ inline void PrintTo(const hostile_program* p, std::ostream* os) { *os << p->name
 const hostile_program& sylvert3();
 const hostile_program& sylvert1();
 
-// What a text-mode read delivers from bytes: cut at the first 0x1A, and every CR that
-// stands directly before an LF dropped.
-std::string text_mode(std::string_view bytes);
 
 // Runs body with the standard error stream caught in memory; returns what it received.
 std::string capture_errors(const std::function<void()>& body);

@@ -1,0 +1,22 @@
+#pragma once
+// The plain reference for the programs' text-mode reading, for tests and fuzz targets to
+// compare the streaming reader against.
+
+#include <string>
+#include <string_view>
+
+namespace sylvert::testing {
+
+// What a text-mode read delivers from bytes: cut at the first 0x1A, and every CR that
+// stands directly before an LF dropped.
+inline std::string text_mode(std::string_view bytes) {
+  std::string text(bytes.substr(0, bytes.find('\x1A')));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+      text[kept++] = text[i];
+  text.resize(kept);
+  return text;
+}
+
+} // namespace sylvert::testing
