@@ -34,8 +34,8 @@ int run_program(const program& prog, int argc, char** argv) {
     return fail_to_open(prog, input_name);
 
   byte_output output;
-  output.stream = begins_with(output_name, "stdout:") ? stdout
-                                                      : std::fopen(output_name, prog.output_mode);
+  output.stream =
+      begins_with(output_name, "stdout:") ? stdout : std::fopen(output_name, prog.output_mode);
   if (output.stream == nullptr)
     return fail_to_open(prog, output_name);
 

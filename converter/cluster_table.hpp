@@ -140,7 +140,7 @@ constexpr slot_form derive_slot_form(std::string_view spelling) {
     form.superscript = spelling[1];
   } else if (root == 1) {
     (std::string_view("rls").find(spelling[0]) != std::string_view::npos ? form.superscript
-                                                                          : form.prefix) =
+                                                                         : form.prefix) =
         spelling[0];
   }
   return form;

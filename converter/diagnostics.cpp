@@ -12,8 +12,8 @@ namespace {
 // "S" (so kssa "F" echoes as "kS").
 constexpr std::string_view spelling_set = "KGRCvNVWXYLTDPBqQxJZfFSMHAIUEO\x1B\x11\x18\x19";
 constexpr std::array<std::string_view, 34> spellings = {
-    "kh", "gh", "ng", "ch", "jh",  "ny", "T",   "Th", "D",  "Dh", "N",   "th",
-    "dh", "ph", "bh", "ts", "tsh", "dz", "dzh", "zh", "sh", "kS", "S",   "M",
+    "kh", "gh", "ng", "ch", "jh",  "ny", "T",   "Th",  "D",   "Dh", "N", "th",
+    "dh", "ph", "bh", "ts", "tsh", "dz", "dzh", "zh",  "sh",  "kS", "S", "M",
     "H",  "A",  "I",  "U",  "ai",  "au", "r-i", "r-I", "l-i", "l-I"};
 static_assert(spelling_set.size() == spellings.size());
 

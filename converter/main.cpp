@@ -3,6 +3,6 @@
 #include "converter/converter_driver.hpp"
 
 int main(int argc, char** argv) {
-  return sylvert::common::run_program({"sylvert3", "wb", &sylvert::converter::convert_lines},
-                                      argc, argv);
+  return sylvert::common::run_program({"sylvert3", "wb", &sylvert::converter::convert_lines}, argc,
+                                      argv);
 }

@@ -3,10 +3,10 @@
 // and collect both of its output streams, and stop with the input in hex when a property
 // does not hold.
 
-#include "tests/support/error_capture.hpp"
-#include "tests/support/text_mode.hpp"
 #include "common/checked_output.hpp"
 #include "common/text_input.hpp"
+#include "tests/support/error_capture.hpp"
+#include "tests/support/text_mode.hpp"
 
 #include <cstddef>
 #include <cstdint>

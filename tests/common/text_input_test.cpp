@@ -48,19 +48,18 @@ TEST_P(TextInput, ReadsAsTextModeAtEveryReadSize) {
 }
 
 using namespace std::string_literals;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextInput,
-    ::testing::Values(
-        text_case{"empty", "", ""}, text_case{"lf", "ka\nga\n", "ka\nga\n"},
-        text_case{"crlf", "ka\r\nga\r\n", "ka\nga\n"},
-        text_case{"lone_cr_stays", "ka\rga\r", "ka\rga\r"},
-        text_case{"cr_cr_lf_keeps_one", "ka\r\r\n", "ka\r\n"},
-        text_case{"crlf_runs", "\r\n\r\n\r\r\n\n", "\n\n\r\n\n"},
-        text_case{"sub_ends_input", "ka\x1Aga\n", "ka"},
-        text_case{"cr_before_sub_stays", "ka\r\x1A\n", "ka\r"},
-        text_case{"nul_is_a_byte", "k\0a\r\n"s, "k\0a\n"s},
-        text_case{"high_bytes", "\x80\xFF\r\n", "\x80\xFF\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextInput,
+                         ::testing::Values(text_case{"empty", "", ""},
+                                           text_case{"lf", "ka\nga\n", "ka\nga\n"},
+                                           text_case{"crlf", "ka\r\nga\r\n", "ka\nga\n"},
+                                           text_case{"lone_cr_stays", "ka\rga\r", "ka\rga\r"},
+                                           text_case{"cr_cr_lf_keeps_one", "ka\r\r\n", "ka\r\n"},
+                                           text_case{"crlf_runs", "\r\n\r\n\r\r\n\n", "\n\n\r\n\n"},
+                                           text_case{"sub_ends_input", "ka\x1Aga\n", "ka"},
+                                           text_case{"cr_before_sub_stays", "ka\r\x1A\n", "ka\r"},
+                                           text_case{"nul_is_a_byte", "k\0a\r\n"s, "k\0a\n"s},
+                                           text_case{"high_bytes", "\x80\xFF\r\n", "\x80\xFF\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextInput, ReportsAReadErrorAsAFailureNotAnEnd) {
   std::FILE* directory = std::fopen(".", "r");

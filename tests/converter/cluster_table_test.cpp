@@ -22,12 +22,12 @@ TEST(ClusterTable, FindsEveryRowByItsSpelling) {
 
 TEST(ClusterTable, RowsStandWhereTheirGroupsBegin) {
   const std::pair<std::size_t, std::string_view> firsts[] = {
-      {0, "k"},   {24, "K"},  {36, "g"},   {67, "G"},   {73, "R"},   {84, "c"},   {91, "C"},
-      {97, "j"},  {107, "N"}, {117, "V"},  {124, "W"},  {129, "X"},  {134, "Y"},  {140, "L"},
-      {146, "t"}, {162, "T"}, {170, "d"},  {187, "D"},  {195, "n"},  {208, "p"},  {221, "P"},
-      {231, "b"}, {249, "B"}, {254, "m"},  {265, "q"},  {277, "Q"},  {284, "x"},  {294, "J"},
-      {299, "w"}, {303, "Z"}, {307, "z"},  {313, "'"},  {314, "y"},  {319, "g.y"}, {320, "r"},
-      {326, "l"}, {330, "f"}, {340, "S"},  {346, "F"},  {350, "s"},  {360, "h"},  {366, "lh"}};
+      {0, "k"},   {24, "K"},  {36, "g"},  {67, "G"},  {73, "R"},  {84, "c"},    {91, "C"},
+      {97, "j"},  {107, "N"}, {117, "V"}, {124, "W"}, {129, "X"}, {134, "Y"},   {140, "L"},
+      {146, "t"}, {162, "T"}, {170, "d"}, {187, "D"}, {195, "n"}, {208, "p"},   {221, "P"},
+      {231, "b"}, {249, "B"}, {254, "m"}, {265, "q"}, {277, "Q"}, {284, "x"},   {294, "J"},
+      {299, "w"}, {303, "Z"}, {307, "z"}, {313, "'"}, {314, "y"}, {319, "g.y"}, {320, "r"},
+      {326, "l"}, {330, "f"}, {340, "S"}, {346, "F"}, {350, "s"}, {360, "h"},   {366, "lh"}};
   for (const auto& [row, spelling] : firsts)
     EXPECT_EQ(cluster_spellings[row], spelling) << row;
 }
@@ -47,26 +47,37 @@ TEST_P(SlotForms, FollowTheSlotRule) {
 
 // The worked rows: the leftmost possible root settles r, l and s (root or superscript)
 // and y, r, l and w (root or subscript).
-INSTANTIATE_TEST_SUITE_P(
-    WorkedRows, SlotForms,
-    ::testing::Values(slot_case{"k", "  k  "}, slot_case{"ry", "  ry "}, slot_case{"ryy", " ryy "},
-                      slot_case{"rky", " rky "}, slot_case{"rgy", " rgy "},
-                      slot_case{"rgr", " rgr "}, slot_case{"rgw", " rgw "},
-                      slot_case{"lh", " lh  "}, slot_case{"dgy", "d gy "},
-                      slot_case{"gs", "g s  "}, slot_case{"bsk", "bsk  "},
-                      slot_case{"bskr", "bskr "}, slot_case{"bsr", "b sr "},
-                      slot_case{"bsl", "b sl "}, slot_case{"brl", "b rl "},
-                      slot_case{"grw", "  grw"}, slot_case{"trw", "  trw"},
-                      slot_case{"drw", "  drw"}, slot_case{"Vrw", "  Vrw"},
-                      slot_case{"nyw", "  nyw"}, slot_case{"Pyw", "  Pyw"},
-                      slot_case{"'", "  '  "}, slot_case{"g.y", "g.y  "},
-                      slot_case{"gy", "  gy "}, slot_case{"ww", "  ww "},
-                      slot_case{"brky", "brky "}, slot_case{"rhr", " rhr "}));
+INSTANTIATE_TEST_SUITE_P(WorkedRows, SlotForms,
+                         ::testing::Values(slot_case{"k", "  k  "}, slot_case{"ry", "  ry "},
+                                           slot_case{"ryy", " ryy "}, slot_case{"rky", " rky "},
+                                           slot_case{"rgy", " rgy "}, slot_case{"rgr", " rgr "},
+                                           slot_case{"rgw", " rgw "}, slot_case{"lh", " lh  "},
+                                           slot_case{"dgy", "d gy "}, slot_case{"gs", "g s  "},
+                                           slot_case{"bsk", "bsk  "}, slot_case{"bskr", "bskr "},
+                                           slot_case{"bsr", "b sr "}, slot_case{"bsl", "b sl "},
+                                           slot_case{"brl", "b rl "}, slot_case{"grw", "  grw"},
+                                           slot_case{"trw", "  trw"}, slot_case{"drw", "  drw"},
+                                           slot_case{"Vrw", "  Vrw"}, slot_case{"nyw", "  nyw"},
+                                           slot_case{"Pyw", "  Pyw"}, slot_case{"'", "  '  "},
+                                           slot_case{"g.y", "g.y  "}, slot_case{"gy", "  gy "},
+                                           slot_case{"ww", "  ww "}, slot_case{"brky", "brky "},
+                                           slot_case{"rhr", " rhr "}));
 
 TEST(ClusterTable, AcceptsNoGroupOutsideTheTable) {
-  const std::string_view groups[] = {"",   "kk", "gg", "v",   "a",   "kR",
-                                     "kkkkk", "bsgry", "Ky ", "g.", ".y", "gy.",
-                                     std::string_view("k\0", 2), "K\xFF"};
+  const std::string_view groups[] = {"",
+                                     "kk",
+                                     "gg",
+                                     "v",
+                                     "a",
+                                     "kR",
+                                     "kkkkk",
+                                     "bsgry",
+                                     "Ky ",
+                                     "g.",
+                                     ".y",
+                                     "gy.",
+                                     std::string_view("k\0", 2),
+                                     "K\xFF"};
   for (const std::string_view group : groups) {
     EXPECT_EQ(find_cluster(group), nullptr) << '"' << group << '"';
   }

@@ -53,9 +53,9 @@ TEST(ConvertLines, FramesTheOutput) {
 
 // Lines of letter code built from pieces that exercise every rule of the scanner.
 std::string sample_text(std::size_t pieces, unsigned seed) {
-  static const char* const words[] = {"saRs", "rgyas", "bsgrubs", "k+Sa", "kax", "{", "}",
-                                      "(ka)", "12ka",  "/",       ",",    " ",   "\n", "\r\n",
-                                      "g.yag", "kaRsd", "a",      "\n\n", "ka/\n", "+"};
+  static const char* const words[] = {"saRs",  "rgyas", "bsgrubs", "k+Sa", "kax",   "{",  "}",
+                                      "(ka)",  "12ka",  "/",       ",",    " ",     "\n", "\r\n",
+                                      "g.yag", "kaRsd", "a",       "\n\n", "ka/\n", "+"};
   std::mt19937 random(seed);
   std::string text;
   for (std::size_t i = 0; i < pieces; ++i)

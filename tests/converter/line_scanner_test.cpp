@@ -34,7 +34,11 @@ std::vector<piece> scan(std::string_view text, std::size_t position = 0) {
 std::string describe(const std::vector<piece>& pieces) {
   std::string text;
   for (const piece& p : pieces)
-    text.append("[").append(std::to_string(p.consumed)).append(": ").append(unit_names(p.units)).append("] ");
+    text.append("[")
+        .append(std::to_string(p.consumed))
+        .append(": ")
+        .append(unit_names(p.units))
+        .append("] ");
   return text;
 }
 
@@ -60,11 +64,9 @@ const std::u16string brace_close = ascii_units("\nIllegal use of } \n");
 INSTANTIATE_TEST_SUITE_P(
     Marks, ScanStep,
     ::testing::Values(
-        scan_case{"tsheg", "/", 0, {{1, u"\u0F0B"}}},
-        scan_case{"shad", ",", 0, {{1, u"\u0F0D"}}},
+        scan_case{"tsheg", "/", 0, {{1, u"\u0F0B"}}}, scan_case{"shad", ",", 0, {{1, u"\u0F0D"}}},
         scan_case{"double_shad", ",,", 0, {{1, u"\u0F0D"}, {1, u"\u0F0D"}}},
-        scan_case{"space", " ", 0, {{1, u" "}}},
-        scan_case{"open_brace", "{", 0, {{1, brace_open}}},
+        scan_case{"space", " ", 0, {{1, u" "}}}, scan_case{"open_brace", "{", 0, {{1, brace_open}}},
         scan_case{"close_brace", "}", 0, {{1, brace_close}}},
         scan_case{"lone_close_bracket", ")", 0, {{1, u")"}}},
         scan_case{"syllable_then_tsheg", "k+Sa/", 0, {{4, u"\u0F40\u0FB5"}, {1, u"\u0F0B"}}},
@@ -99,8 +101,7 @@ TEST(ScanStep, AnalysesUpTo127CodesAndDropsTheRest) {
   EXPECT_EQ(describe(scan(over)), describe({{128, too_long + written}}));
   EXPECT_EQ(describe(scan(over + ")")), describe({{129, too_long + written + u")"}}));
   // codes after the 127th are not analysed: a bad one there is not reported
-  EXPECT_EQ(describe(scan(exact + "kkkk/")),
-            describe({{131, too_long + written}, {1, u"\u0F0B"}}));
+  EXPECT_EQ(describe(scan(exact + "kkkk/")), describe({{131, too_long + written}, {1, u"\u0F0B"}}));
 }
 
 } // namespace

@@ -48,30 +48,29 @@ TEST_P(AnalyseSyllable, WritesLettersOrReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writing, AnalyseSyllable,
-    ::testing::Values(
-        syllable_case{"", u""}, syllable_case{"(", u"("}, syllable_case{")", u")"},
-        syllable_case{"12", u"12"}, syllable_case{"12ka", u"12\u0F40"},
-        // the Overview's line: saRs/rgyas,
-        syllable_case{"saRs", u"\u0F66\u0F44\u0F66"},
-        syllable_case{"rgyas", u"\u0F62\u0F92\u0FB1\u0F66"},
-        syllable_case{"bsgrubs", u"\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66"},
-        syllable_case{"a", u"\u0F68"}, syllable_case{"ag", u"\u0F68\u0F42"},
-        syllable_case{"+", u"\u0F68"}, syllable_case{"i", u"\u0F68\u0F72"},
-        syllable_case{"kag", u"\u0F40\u0F42"}, syllable_case{"kaM", u"\u0F40\u0F7E"},
-        syllable_case{"kaMs", u"\u0F40\u0F7E\u0F66"},
-        syllable_case{"skyes", u"\u0F66\u0F90\u0FB1\u0F7A\u0F66"},
-        syllable_case{"'bras", u"\u0F60\u0F56\u0FB2\u0F66"},
-        syllable_case{"grwa", u"\u0F42\u0FB2\u0FAD"},
-        syllable_case{"kI", u"\u0F40\u0F71\u0F72"},
-        syllable_case{"kU", u"\u0F40\u0F71\u0F74"},
-        syllable_case{"kEkO", u"\u0F40\u0F7B\u0F40\u0F7D"},
-        syllable_case{"k\x1B", u"\u0F40\u0FB2\u0F80"},
-        syllable_case{"k\x11", u"\u0F40\u0FB2\u0F71\u0F80"},
-        syllable_case{"k\x18", u"\u0F40\u0FB3\u0F80"},
-        syllable_case{"\x19", u"\u0F68\u0FB3\u0F71\u0F80"},
-        syllable_case{"g.yag", u"\u0F42\u0F61\u0F42"},
-        syllable_case{"gyag", u"\u0F42\u0FB1\u0F42"},
-        syllable_case{"lhag", u"\u0F63\u0FB7\u0F42"}));
+    ::testing::Values(syllable_case{"", u""}, syllable_case{"(", u"("}, syllable_case{")", u")"},
+                      syllable_case{"12", u"12"}, syllable_case{"12ka", u"12\u0F40"},
+                      // the Overview's line: saRs/rgyas,
+                      syllable_case{"saRs", u"\u0F66\u0F44\u0F66"},
+                      syllable_case{"rgyas", u"\u0F62\u0F92\u0FB1\u0F66"},
+                      syllable_case{"bsgrubs", u"\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66"},
+                      syllable_case{"a", u"\u0F68"}, syllable_case{"ag", u"\u0F68\u0F42"},
+                      syllable_case{"+", u"\u0F68"}, syllable_case{"i", u"\u0F68\u0F72"},
+                      syllable_case{"kag", u"\u0F40\u0F42"}, syllable_case{"kaM", u"\u0F40\u0F7E"},
+                      syllable_case{"kaMs", u"\u0F40\u0F7E\u0F66"},
+                      syllable_case{"skyes", u"\u0F66\u0F90\u0FB1\u0F7A\u0F66"},
+                      syllable_case{"'bras", u"\u0F60\u0F56\u0FB2\u0F66"},
+                      syllable_case{"grwa", u"\u0F42\u0FB2\u0FAD"},
+                      syllable_case{"kI", u"\u0F40\u0F71\u0F72"},
+                      syllable_case{"kU", u"\u0F40\u0F71\u0F74"},
+                      syllable_case{"kEkO", u"\u0F40\u0F7B\u0F40\u0F7D"},
+                      syllable_case{"k\x1B", u"\u0F40\u0FB2\u0F80"},
+                      syllable_case{"k\x11", u"\u0F40\u0FB2\u0F71\u0F80"},
+                      syllable_case{"k\x18", u"\u0F40\u0FB3\u0F80"},
+                      syllable_case{"\x19", u"\u0F68\u0FB3\u0F71\u0F80"},
+                      syllable_case{"g.yag", u"\u0F42\u0F61\u0F42"},
+                      syllable_case{"gyag", u"\u0F42\u0FB1\u0F42"},
+                      syllable_case{"lhag", u"\u0F63\u0FB7\u0F42"}));
 
 // "+" stacks what follows under what stands before it.
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(syllable_case{"k+Sa", u"\u0F40\u0FB5"},
                       syllable_case{"k+SaM", u"\u0F40\u0FB5\u0F7E"},
                       syllable_case{"bud+Da", u"\u0F56\u0F74\u0F51\u0FA2"},
-                      syllable_case{"k+a", u"\u0F40\u0FB8"},
-                      syllable_case{"ka+", u"\u0F40\u0F68"},
+                      syllable_case{"k+a", u"\u0F40\u0FB8"}, syllable_case{"ka+", u"\u0F40\u0F68"},
                       syllable_case{"k+ya", u"\u0F40\u0FBB"}, // fixed-form ya, not a subscript
                       syllable_case{"kya", u"\u0F40\u0FB1"},
                       syllable_case{"k+rka", u"\u0F40\u0FBC\u0F90"}, // stacked head ra
@@ -93,36 +91,37 @@ INSTANTIATE_TEST_SUITE_P(
 // stays in front of it.
 INSTANTIATE_TEST_SUITE_P(
     Reports, AnalyseSyllable,
-    ::testing::Values(
-        syllable_case{"kg", report("kg", no_vowel)},
-        syllable_case{"12kg", u"12" + report("kg", no_vowel)},
-        syllable_case{"Kg", report("khg", no_vowel)},
-        syllable_case{"kax", report("kadz", bad_suffix)},
-        syllable_case{"ka1", report("ka1", bad_suffix)},
-        syllable_case{"kkax", report("kkadz", bad_suffix)}, // suffix tested before cluster
-        syllable_case{"kagz", report("kagz", bad_postsuffix)},
-        syllable_case{"kaRsd", report("kangsd", bad_postsuffix)},
-        syllable_case{"k1a", report("k1a", bad_cluster)},
-        syllable_case{"kkkkka", report("kkkkka", bad_cluster)},
-        syllable_case{"va", report("jha", bad_cluster)},
-        syllable_case{"kav", report("kajh", bad_suffix)},
-        syllable_case{"k+Sag", u"\u0F40" + report("Sag", bad_suffix)},
-        syllable_case{"bud+Dag", u"\u0F56\u0F74\u0F51" + report("dhag", bad_suffix)},
-        syllable_case{"k+SaMM", u"\u0F40" + report("SaMM", bad_suffix)},
-        syllable_case{"kakka", u"\u0F40" + report("kka", bad_cluster)},
-        syllable_case{"Kye'us", u"\u0F41\u0FB1\u0F7A" + report("'us", bad_suffix)}));
+    ::testing::Values(syllable_case{"kg", report("kg", no_vowel)},
+                      syllable_case{"12kg", u"12" + report("kg", no_vowel)},
+                      syllable_case{"Kg", report("khg", no_vowel)},
+                      syllable_case{"kax", report("kadz", bad_suffix)},
+                      syllable_case{"ka1", report("ka1", bad_suffix)},
+                      syllable_case{"kkax",
+                                    report("kkadz", bad_suffix)}, // suffix tested before cluster
+                      syllable_case{"kagz", report("kagz", bad_postsuffix)},
+                      syllable_case{"kaRsd", report("kangsd", bad_postsuffix)},
+                      syllable_case{"k1a", report("k1a", bad_cluster)},
+                      syllable_case{"kkkkka", report("kkkkka", bad_cluster)},
+                      syllable_case{"va", report("jha", bad_cluster)},
+                      syllable_case{"kav", report("kajh", bad_suffix)},
+                      syllable_case{"k+Sag", u"\u0F40" + report("Sag", bad_suffix)},
+                      syllable_case{"bud+Dag", u"\u0F56\u0F74\u0F51" + report("dhag", bad_suffix)},
+                      syllable_case{"k+SaMM", u"\u0F40" + report("SaMM", bad_suffix)},
+                      syllable_case{"kakka", u"\u0F40" + report("kka", bad_cluster)},
+                      syllable_case{"Kye'us", u"\u0F41\u0FB1\u0F7A" + report("'us", bad_suffix)}));
 
 // A "." suffix writes nothing; a postsuffix after it is tested and written as usual.
-INSTANTIATE_TEST_SUITE_P(
-    PointSuffix, AnalyseSyllable,
-    ::testing::Values(syllable_case{"ka.", u"\u0F40"}, syllable_case{"ka.s", u"\u0F40\u0F66"},
-                      syllable_case{"ka.g", report("ka.g", bad_postsuffix)}));
+INSTANTIATE_TEST_SUITE_P(PointSuffix, AnalyseSyllable,
+                         ::testing::Values(syllable_case{"ka.", u"\u0F40"},
+                                           syllable_case{"ka.s", u"\u0F40\u0F66"},
+                                           syllable_case{"ka.g", report("ka.g", bad_postsuffix)}));
 
 // A NUL is an ordinary byte: in no set and no cluster, and echoed as itself.
 INSTANTIATE_TEST_SUITE_P(
     Nul, AnalyseSyllable,
     ::testing::Values(
-        syllable_case{std::string_view("k\0a", 3), report(std::string_view("k\0a", 3), bad_cluster)},
+        syllable_case{std::string_view("k\0a", 3),
+                      report(std::string_view("k\0a", 3), bad_cluster)},
         syllable_case{std::string_view("ka\0", 3), report(std::string_view("ka\0", 3), bad_suffix)},
         syllable_case{std::string_view("\0", 1), report(std::string_view("\0", 1), no_vowel)}));
 

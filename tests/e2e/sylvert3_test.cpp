@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"empty_lines_get_no_tsheg", "\n\n/\n", u"\r\n\r\n\u0F0B\r\n", ""},
         text_case{"look_behind", "ka/\nka,\n}\n{\nka \n7\n",
                   u"\u0F40\u0F0B\r\n\u0F40\u0F0D\r\n" + ascii_units("\nIllegal use of } \n") +
-                      u"\r\n" + ascii_units("\nIllegal use of { \n") + u"\u0F0B\r\n\u0F40 \u0F0B\r\n7\u0F0B\r\n",
+                      u"\r\n" + ascii_units("\nIllegal use of { \n") +
+                      u"\u0F0B\r\n\u0F40 \u0F0B\r\n7\u0F0B\r\n",
                   "\nIllegal use of } \n\nIllegal use of { \n"},
         text_case{"last_line_without_end", "ka/ga", u"\u0F40\u0F0B\u0F42", ""},
         text_case{"brackets_and_digits", "(ka)12ga/", u"(\u0F40)12\u0F42\u0F0B", ""},
@@ -172,16 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         command_case{"no_arguments", {}, "sylvert3: wrong number of arguments", 1},
         command_case{"one_argument", {"in.lc"}, "sylvert3: wrong number of arguments", 1},
-        command_case{"three_arguments", {"in.lc", "out.utf16", "x"},
-                     "sylvert3: wrong number of arguments", 1},
-        command_case{"missing_input", {"missing.lc", "out.utf16"},
-                     "sylvert3 can't open missing.lc\n", 1},
-        command_case{"capital_stdin_is_a_file", {"STDIN:", "out.utf16"},
-                     "sylvert3 can't open STDIN:\n", 1},
-        command_case{"stdin_without_colon_is_a_file", {"stdin", "out.utf16"},
-                     "sylvert3 can't open stdin\n", 1},
-        command_case{"output_in_a_missing_folder", {"in.lc", "no/out.utf16"},
-                     "sylvert3 can't open no/out.utf16\n", 1}),
+        command_case{"three_arguments",
+                     {"in.lc", "out.utf16", "x"},
+                     "sylvert3: wrong number of arguments",
+                     1},
+        command_case{
+            "missing_input", {"missing.lc", "out.utf16"}, "sylvert3 can't open missing.lc\n", 1},
+        command_case{
+            "capital_stdin_is_a_file", {"STDIN:", "out.utf16"}, "sylvert3 can't open STDIN:\n", 1},
+        command_case{"stdin_without_colon_is_a_file",
+                     {"stdin", "out.utf16"},
+                     "sylvert3 can't open stdin\n",
+                     1},
+        command_case{"output_in_a_missing_folder",
+                     {"in.lc", "no/out.utf16"},
+                     "sylvert3 can't open no/out.utf16\n",
+                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sylvert3, TakesTheStandardStreamsByPrefix) {

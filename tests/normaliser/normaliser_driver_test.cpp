@@ -1,8 +1,8 @@
 #include "normaliser/normaliser_driver.hpp"
 
-#include "tests/support/line_loop.hpp"
-#include "tests/support/error_capture.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
+#include "tests/support/error_capture.hpp"
+#include "tests/support/line_loop.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "normaliser/pair_results.hpp"
 
 #include "normaliser/conversion_rules.hpp"
-#include "tests/support/error_capture.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
+#include "tests/support/error_capture.hpp"
 
 #include <gtest/gtest.h>
 

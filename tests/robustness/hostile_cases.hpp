@@ -3,9 +3,9 @@
 // give, and each program's plain in-memory path for inputs whose output is not written
 // out by hand (random binary).
 
-#include "tests/support/text_mode.hpp"
 #include "tests/robustness/hostile_files.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/text_mode.hpp"
 
 #include <functional>
 #include <ostream>
@@ -39,7 +39,6 @@ inline void PrintTo(const hostile_program* p, std::ostream* os) { *os << p->name
 
 const hostile_program& sylvert3();
 const hostile_program& sylvert1();
-
 
 // Runs body with the standard error stream caught in memory; returns what it received.
 std::string capture_errors(const std::function<void()>& body);

@@ -66,8 +66,7 @@ run_result run_argv(const std::vector<std::string>& argv, std::string_view input
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   run_result result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                         : 128 + WTERMSIG(wait_status);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
   std::filesystem::remove(in_path);
