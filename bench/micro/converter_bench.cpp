@@ -8,6 +8,8 @@
 #include "converter/line_scanner.hpp"
 #include "converter/syllable_analyser.hpp"
 
+#include "bench/micro/line_loop_benchmark.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,22 +73,8 @@ void analyse_syllable_over_a_line(benchmark::State& state) {
 }
 BENCHMARK(analyse_syllable_over_a_line);
 
-// The whole line loop, reading from memory and writing to /dev/null: block reads, the
-// scanner, the analyser and the output buffer together, without the disk.
 void convert_lines_over_a_megabyte(benchmark::State& state) {
-  std::string text;
-  while (text.size() < (1 << 20))
-    text.append(line);
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  for (auto _ : state) {
-    common::text_input input;
-    input.stream = fmemopen(text.data(), text.size(), "r");
-    common::byte_output output{sink, false};
-    converter::convert_lines(input, output);
-    std::fclose(input.stream);
-  }
-  std::fclose(sink);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  bench::run_line_loop_over_a_megabyte(state, line, converter::convert_lines);
 }
 BENCHMARK(convert_lines_over_a_megabyte);
 

@@ -7,6 +7,8 @@
 #include "normaliser/conversion_rules.hpp"
 #include "normaliser/normaliser_driver.hpp"
 
+#include "bench/micro/line_loop_benchmark.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,19 +43,7 @@ void normalise_step_over_a_line(benchmark::State& state) {
 BENCHMARK(normalise_step_over_a_line);
 
 void normalise_lines_over_a_megabyte(benchmark::State& state) {
-  std::string text;
-  while (text.size() < (1 << 20))
-    text.append(line);
-  std::FILE* sink = std::fopen("/dev/null", "wb");
-  for (auto _ : state) {
-    common::text_input input;
-    input.stream = fmemopen(text.data(), text.size(), "r");
-    common::byte_output output{sink, false};
-    normaliser::normalise_lines(input, output);
-    std::fclose(input.stream);
-  }
-  std::fclose(sink);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  bench::run_line_loop_over_a_megabyte(state, line, normaliser::normalise_lines);
 }
 BENCHMARK(normalise_lines_over_a_megabyte);
 
