@@ -31,15 +31,6 @@ static_assert(35 + 508 + 430 + 1 <= largest_piece);
 std::array<char, 1 + longest_carry + block_size> window;
 code_buffer output_units;
 
-constexpr std::array<bool, 256> syllable_ends = [] {
-  std::array<bool, 256> set{};
-  for (const char end : std::string_view("\n /,{}()", 8))
-    set[static_cast<unsigned char>(end)] = true;
-  return set;
-}();
-
-bool ends_syllable(char c) { return syllable_ends[static_cast<unsigned char>(c)]; }
-
 void write_units(common::byte_output& output) {
   if constexpr (std::endian::native == std::endian::big) {
     for (std::size_t i = 0; i < output_units.size; ++i) {
@@ -113,8 +104,9 @@ using word_lanes = std::uint64_t __attribute__((vector_size(16)));
 // the length of a syllable costs no branch.
 std::size_t run_length(std::uint64_t word) {
   const auto bytes = reinterpret_cast<byte_lanes>(word_lanes{word, 0});
-  const byte_lanes ends = (bytes == '\n') | (bytes == ' ') | (bytes == '/') | (bytes == ',') |
-                          (bytes == '{') | (bytes == '}') | (bytes == '(') | (bytes == ')');
+  byte_lanes ends{};
+  for (const char end : syllable_end_characters)
+    ends |= bytes == static_cast<unsigned char>(end);
   const std::uint64_t found = reinterpret_cast<word_lanes>(ends)[0];
   return found == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(found)) / 8 + 1;
 }

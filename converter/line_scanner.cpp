@@ -3,26 +3,12 @@
 #include "converter/diagnostics.hpp"
 #include "converter/syllable_analyser.hpp"
 
-#include <array>
-
 namespace sylvert::converter {
 
 namespace {
 
-constexpr std::array<bool, 256> make_set(std::string_view members) {
-  std::array<bool, 256> set{};
-  for (const char member : members)
-    set[static_cast<unsigned char>(member)] = true;
-  return set;
-}
-
-constexpr auto syllable_ends = make_set(std::string_view("\n /,{}()", 8));
 // After these a line end gets no tsheg of its own.
-constexpr auto closes_a_line = make_set("/,}\n");
-
-constexpr bool in(const std::array<bool, 256>& set, char c) {
-  return set[static_cast<unsigned char>(c)];
-}
+constexpr auto closes_a_line = byte_set("/,}\n");
 
 } // namespace
 
@@ -43,7 +29,7 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
     piece.append(u'\u0F0D');
     return 1;
   case '\n':
-    if (position > 0 && !in(closes_a_line, text[position - 1]))
+    if (position > 0 && !closes_a_line[static_cast<unsigned char>(text[position - 1])])
       piece.append(u'\u0F0B');
     piece.append(u"\r\n");
     return 1;
@@ -55,7 +41,7 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
   }
 
   std::size_t end = position;
-  while (end < text.size() && !in(syllable_ends, text[end]))
+  while (end < text.size() && !ends_syllable(text[end]))
     ++end;
   const std::size_t length = end - position;
   if (length == 0) { // a bracket

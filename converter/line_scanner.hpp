@@ -4,10 +4,29 @@
 
 #include "converter/code_buffer.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace sylvert::converter {
+
+// A syllable runs up to the first of these eight characters; every other byte, "+" and
+// the digits included, belongs to it.
+inline constexpr std::string_view syllable_end_characters("\n /,{}()", 8);
+
+// A set of bytes as a table by byte value.
+constexpr std::array<bool, 256> byte_set(std::string_view members) {
+  std::array<bool, 256> set{};
+  for (const char member : members)
+    set[static_cast<unsigned char>(member)] = true;
+  return set;
+}
+
+inline constexpr std::array<bool, 256> syllable_ends = byte_set(syllable_end_characters);
+
+constexpr bool ends_syllable(char c) noexcept {
+  return syllable_ends[static_cast<unsigned char>(c)];
+}
 
 // The longest syllable that is analysed; the codes of a longer one after its 127th are
 // reported and dropped.
