@@ -7,11 +7,11 @@
 // - the same bytes on both streams whether the text is scanned in one piece, streamed
 //   through reads of two bytes or of any other size, or converted a few lines at a time.
 
-#include "converter/code_buffer.hpp"
 #include "converter/converter_driver.hpp"
 #include "converter/letter_code.hpp"
-#include "converter/line_scanner.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "tests/converter/step_runner.hpp"
+#include "tests/support/bytes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,27 +56,14 @@ struct input_bytes {
   [[noreturn]] void fail(std::string_view what) const { fuzz::fail(what, data, size); }
 };
 
-void append_utf16le(std::string& out, std::u16string_view units) {
-  for (const char16_t unit : units) {
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>(unit >> 8));
-  }
-}
-
 // The plain path: the whole text, read as text, scanned piece by piece from its start.
 fuzz::run_result convert_in_one_piece(const std::string& text, const input_bytes& input) {
-  return fuzz::with_captured_errors([&](std::string& out) {
-    static converter::code_buffer piece;
-    out = "\xFF\xFE";
-    for (std::size_t position = 0; position < text.size();) {
-      piece.clear();
-      const std::size_t used = converter::scan_step(text, position, piece);
-      if (used == 0 || used > text.size() - position)
-        input.fail("scan_step consumes 1 to all remaining characters");
-      position += used;
-      append_utf16le(out, piece.view());
-    }
-  });
+  const testing::scanned_text scanned =
+      testing::scan_by_steps(text, [&](std::size_t consumed, std::size_t left) {
+        if (consumed == 0 || consumed > left)
+          input.fail("scan_step consumes 1 to all remaining characters");
+      });
+  return {"\xFF\xFE" + testing::utf16le(scanned.units), scanned.reports};
 }
 
 void check_units(const std::string& out, const std::string& text, const input_bytes& input) {

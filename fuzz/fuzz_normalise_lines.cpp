@@ -10,9 +10,9 @@
 //   a time.
 
 #include "fuzz/fuzz_support.hpp"
-#include "normaliser/conversion_rules.hpp"
 #include "normaliser/normaliser_driver.hpp"
 #include "normaliser/rule_table.hpp"
+#include "tests/normaliser/step_runner.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,19 +56,13 @@ struct input_bytes {
 };
 
 // The plain path: the whole text, read as text, stepped through from its start.
-fuzz::run_result normalise_in_one_piece(std::string text, const input_bytes& input) {
-  return fuzz::with_captured_errors([&](std::string& out) {
-    normaliser::replacement_buffer replacement;
-    for (std::size_t position = 0; position < text.size();) {
-      const std::size_t rest = text.size() - position;
-      const std::size_t used =
-          normaliser::normalise_step(text.data() + position, rest, replacement);
-      if (used == 0 || used > std::min(rest, normaliser::longest_pattern))
-        input.fail("normalise_step consumes 1 to 4 of the remaining bytes");
-      position += used;
-      out += replacement.view();
-    }
-  });
+fuzz::run_result normalise_in_one_piece(const std::string& text, const input_bytes& input) {
+  const testing::stepped_text stepped =
+      testing::normalise_by_steps(text, [&](std::size_t consumed, std::size_t left) {
+        if (consumed == 0 || consumed > std::min(left, normaliser::longest_pattern))
+          input.fail("normalise_step consumes 1 to 4 of the remaining bytes");
+      });
+  return {stepped.letter_code, stepped.reports};
 }
 
 void check_output(const fuzz::run_result& result, const std::string& text,

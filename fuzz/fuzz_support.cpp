@@ -3,39 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace sylvert::fuzz {
 
-// The programs write their diagnostics to the standard error stream itself. In the GNU C
-// library stderr is an ordinary variable, so a memory stream can stand in for it while a
-// conversion runs.
 run_result run_line_loop(line_loop loop, std::string_view bytes, std::size_t read_limit) {
-  bool read_failed = false;
-  bool write_failed = false;
-  run_result result = with_captured_errors([&](std::string& out) {
-    // fmemopen only reads the bytes; it takes them as void* for its writing modes, and a
-    // null buffer would make it allocate one.
-    static char empty = 0;
-    char* const data = bytes.empty() ? &empty : const_cast<char*>(bytes.data());
-    common::text_input input;
-    input.stream = fmemopen(data, bytes.size(), "r");
-    input.read_limit = read_limit;
-    char* written = nullptr;
-    std::size_t written_size = 0;
-    common::byte_output output;
-    output.stream = open_memstream(&written, &written_size);
-    if (input.stream == nullptr || output.stream == nullptr)
-      std::abort();
-    loop(input, output);
-    write_failed = !common::close_output(output);
-    read_failed = input.failed;
-    std::fclose(input.stream);
-    out.assign(written, written_size);
-    std::free(written);
-  });
-  result.read_failed = read_failed;
-  result.write_failed = write_failed;
-  return result;
+  error_capture errors;
+  testing::loop_result loop_result = testing::run_line_loop(loop, bytes, read_limit);
+  return {std::move(loop_result.out), errors.text(), loop_result.read_failed,
+          loop_result.write_failed};
 }
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "common/checked_output.hpp"
 #include "common/text_input.hpp"
 #include "tests/support/error_capture.hpp"
+#include "tests/support/line_loop.hpp"
 #include "tests/support/text_mode.hpp"
 
 #include <cstddef>
@@ -30,10 +31,7 @@ struct run_result {
 run_result run_line_loop(line_loop loop, std::string_view bytes,
                          std::size_t read_limit = static_cast<std::size_t>(-1));
 
-// Runs any conversion with the standard error stream captured: body writes its output
-// into out.
-template <typename Body> run_result with_captured_errors(Body body);
-
+using sylvert::testing::error_capture;
 using sylvert::testing::text_mode;
 
 // bytes cut after every LF, the last piece holding what follows the last LF (if anything).
@@ -53,17 +51,5 @@ run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t line
 // Fails unless two results of the same input agree byte for byte on both streams.
 void expect_same(const run_result& expected, const run_result& actual, std::string_view what,
                  const std::uint8_t* data, std::size_t size);
-
-// ---- implementation of the template
-
-using sylvert::testing::error_capture;
-
-template <typename Body> run_result with_captured_errors(Body body) {
-  run_result result;
-  error_capture capture;
-  body(result.out);
-  result.err = capture.text();
-  return result;
-}
 
 } // namespace sylvert::fuzz

@@ -2,7 +2,7 @@
 // The driver's shortcut past normalise_step, computed from the rule table at compile time:
 // the outcome of a step for every pair of a byte and the byte after it, where the pair
 // decides it. In romanised Tibetan nearly every position is decided so ("sa" is "s"
-// whatever follows, "kh" is "K"); the rest, about one position in thirty in ordinary
+// whatever follows, "kh" is "K"); the rest, a few positions in a hundred in ordinary
 // text, takes a step.
 
 #include "normaliser/rule_dispatch.hpp"

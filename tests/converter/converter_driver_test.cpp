@@ -1,6 +1,6 @@
 #include "converter/converter_driver.hpp"
 
-#include "converter/line_scanner.hpp"
+#include "tests/converter/step_runner.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/line_loop.hpp"
 #include "tests/support/text_mode.hpp"
@@ -22,18 +22,9 @@ std::string convert(const std::string& bytes, std::size_t read_limit = SIZE_MAX)
   return testing::run_line_loop(convert_lines, bytes, read_limit).out;
 }
 
-// The obviously correct path: the whole text in one piece, scanned from its start, with
-// the text-mode rules applied first.
+// The obviously correct path: the whole text in one piece, scanned from its start.
 std::string convert_whole(const std::string& bytes) {
-  const std::string text = testing::text_mode(bytes);
-  static code_buffer piece;
-  std::u16string units;
-  for (std::size_t position = 0; position < text.size();) {
-    piece.clear();
-    position += scan_step(text, position, piece);
-    units += piece.view();
-  }
-  return converted(units);
+  return converted(testing::scan_by_steps(testing::text_mode(bytes)).units);
 }
 
 TEST(ConvertLines, WritesTheOverviewLineByteForByte) {

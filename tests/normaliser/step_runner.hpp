@@ -4,6 +4,7 @@
 #include "normaliser/conversion_rules.hpp"
 #include "tests/support/error_capture.hpp"
 
+#include <functional>
 #include <string>
 
 namespace sylvert::testing {
@@ -32,14 +33,22 @@ struct stepped_text {
   std::string reports;
 };
 
-// Steps from the first byte of text to its end, joining the replacements.
-inline stepped_text normalise_by_steps(std::string text) {
+// Steps from the first byte of text to its end, joining the replacements: the plain path
+// that the streaming driver is compared with. check, if given, sees the count each step
+// consumed and the number of bytes that were left.
+inline stepped_text
+normalise_by_steps(std::string text,
+                   const std::function<void(std::size_t consumed, std::size_t left)>& check = {}) {
   static normaliser::replacement_buffer replacement;
   stepped_text result;
   error_capture errors;
   for (std::size_t position = 0; position < text.size();) {
-    position +=
-        normaliser::normalise_step(text.data() + position, text.size() - position, replacement);
+    const std::size_t left = text.size() - position;
+    const std::size_t consumed =
+        normaliser::normalise_step(text.data() + position, left, replacement);
+    if (check)
+      check(consumed, left);
+    position += consumed;
     result.letter_code += replacement.view();
   }
   result.reports = errors.text();

@@ -7,7 +7,6 @@
 #include "tests/support/process.hpp"
 #include "tests/support/text_mode.hpp"
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,8 +38,5 @@ inline void PrintTo(const hostile_program* p, std::ostream* os) { *os << p->name
 
 const hostile_program& sylvert3();
 const hostile_program& sylvert1();
-
-// Runs body with the standard error stream caught in memory; returns what it received.
-std::string capture_errors(const std::function<void()>& body);
 
 } // namespace sylvert::testing

@@ -1,6 +1,6 @@
 // Hostile romanised text for sylvert1 and what it must write for each.
 
-#include "normaliser/conversion_rules.hpp"
+#include "tests/normaliser/step_runner.hpp"
 #include "tests/robustness/hostile_cases.hpp"
 
 namespace sylvert::testing {
@@ -63,16 +63,10 @@ std::vector<hostile_case> sylvert1_cases() {
 }
 
 run_result normalise_in_memory(std::string_view bytes) {
-  std::string text = text_mode(bytes);
+  const stepped_text stepped = normalise_by_steps(text_mode(bytes));
   run_result result;
-  result.err = capture_errors([&] {
-    normaliser::replacement_buffer replacement;
-    for (std::size_t position = 0; position < text.size();) {
-      position +=
-          normaliser::normalise_step(text.data() + position, text.size() - position, replacement);
-      result.out += replacement.view();
-    }
-  });
+  result.out = stepped.letter_code;
+  result.err = stepped.reports;
   result.status = 0;
   return result;
 }

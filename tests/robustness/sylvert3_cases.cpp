@@ -1,7 +1,6 @@
 // Hostile letter-code text for sylvert3 and what it must write for each.
 
-#include "converter/code_buffer.hpp"
-#include "converter/line_scanner.hpp"
+#include "tests/converter/step_runner.hpp"
 #include "tests/robustness/hostile_cases.hpp"
 #include "tests/support/bytes.hpp"
 
@@ -145,18 +144,10 @@ std::vector<hostile_case> sylvert3_cases() {
 }
 
 run_result convert_in_memory(std::string_view bytes) {
-  const std::string text = text_mode(bytes);
-  std::u16string units;
+  const scanned_text scanned = scan_by_steps(text_mode(bytes));
   run_result result;
-  result.err = capture_errors([&] {
-    static converter::code_buffer piece;
-    for (std::size_t position = 0; position < text.size();) {
-      piece.clear();
-      position += converter::scan_step(text, position, piece);
-      units += piece.view();
-    }
-  });
-  result.out = converted(units);
+  result.out = converted(scanned.units);
+  result.err = scanned.reports;
   result.status = 0;
   return result;
 }
