@@ -9,8 +9,8 @@ all:
 # The sample has a few deliberate misspellings, so diagnostics appear on the terminal.
 demo: all
 	@mkdir -p out
-	build/default/normaliser/sylvert1 samples/sample.txt out/sample.lc
-	build/default/converter/sylvert3 out/sample.lc out/sample.utf16
+	build/default/programs/sylvert1 samples/sample.txt out/sample.lc
+	build/default/programs/sylvert3 out/sample.lc out/sample.utf16
 	@echo "wrote out/sample.utf16 (UTF-16LE Tibetan); as UTF-8: iconv -f UTF-16 -t UTF-8 out/sample.utf16"
 
 # Configures, builds and runs the whole test suite.

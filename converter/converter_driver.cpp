@@ -1,87 +1,25 @@
 #include "converter/converter_driver.hpp"
 
-#include "converter/code_buffer.hpp"
-#include "converter/diagnostics.hpp"
 #include "converter/line_scanner.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace sylvert::converter {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{1} << 16;
-
-// An unfinished syllable at the end of a block is carried into the next one; more than
-// its first 128 codes are never needed to convert it exactly.
-constexpr std::size_t longest_carry = longest_syllable + 1;
-
 // The most code units one piece can append: a too-long report (35), a syllable of 127
 // codes composed at up to four units each (508), and a spelling report with an echo of up
-// to three letters per code (1 + 381 + 48), then a ")" (1).
+// to three letters per code (1 + 381 + 49), then a ")" (1). With reports left out of the
+// text, a syllable is replaced by its input text: at most four bytes of romanised text a
+// code, fewer than the report would take.
 constexpr std::size_t largest_piece = 1024;
-static_assert(35 + 508 + 430 + 1 <= largest_piece);
-
-// window[0] holds the character before the text, for the line-end rule; window[1..]
-// holds the carried syllable and then the block just read.
-std::array<char, 1 + longest_carry + block_size> window;
-code_buffer output_units;
-
-void write_units(common::byte_output& output) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t i = 0; i < output_units.size; ++i) {
-      const char16_t unit = output_units.units[i];
-      output_units.units[i] = static_cast<char16_t>((unit >> 8) | (unit << 8));
-    }
-  }
-  common::write_block(output, output_units.units.data(), output_units.size * sizeof(char16_t));
-  output_units.clear();
-}
-
-// Real text repeats itself: a few hundred syllables make up most of a page, and a
-// syllable with the tsheg or shad after it is written the same way wherever it stands.
-// So the driver remembers the units that scan_step wrote for a run of bytes up to and
-// including the first syllable end, and appends them again when the same bytes come
-// back, without scanning and analysing them again: saRs/ is remembered as U+0F66 U+0F44
-// U+0F66 U+0F0B, and a tsheg after a shad, "/" alone, as U+0F0B. What scan_step writes
-// for such a run depends on nothing else, but for a line end, which looks back at the byte
-// before it: a line end after a syllable is remembered with it, a line end alone is not.
-// Runs that reported anything are never remembered: each occurrence reports itself.
-//
-// The key is the run, up to eight bytes (seven codes and their end), as one word, first
-// byte lowest. Its end byte is not NUL, so no key is 0, which marks an empty place. A
-// hash of the key chooses a pair of places, one cache line; a new key takes the first
-// place and moves the key there to the second, whose key is forgotten.
-constexpr std::size_t longest_run = 8;
-constexpr std::size_t remembered_units = 11;
-constexpr std::size_t remembered_bits = 13;
-
-struct remembered_run {
-  std::uint64_t key;
-  std::uint8_t size;
-  std::array<char16_t, remembered_units> units;
-};
-static_assert(sizeof(remembered_run) == 32);
-static_assert(remembered_units <= largest_piece);
-
-alignas(2 * sizeof(remembered_run))
-    std::array<remembered_run, std::size_t{1} << remembered_bits> remembered;
-
-remembered_run* pair_of(std::uint64_t key) {
-  const std::size_t hash = (key * 0x9E3779B97F4A7C15u) >> (64 - remembered_bits);
-  return &remembered[hash & ~std::size_t{1}];
-}
-
-// The place of the pair that holds key, if either does; the first place otherwise. The
-// place is chosen without a branch: which of the two holds a key is no more predictable
-// than the text.
-const remembered_run& find_place(const remembered_run* pair, std::uint64_t key) {
-  return pair[pair[1].key == key ? 1 : 0];
-}
+static_assert(35 + 508 + 431 + 1 <= largest_piece);
+static_assert(remembered_runs::most_units <= largest_piece);
 
 // The eight bytes at text as a word, first byte lowest.
 std::uint64_t load_word(const char* text) {
@@ -111,91 +49,288 @@ std::size_t run_length(std::uint64_t word) {
   return found == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(found)) / 8 + 1;
 }
 
-// Converts text[position, end) by scan_step and remembers its units under key, if nothing
+} // namespace
+
+converter_state::converter_state(const converter_settings& settings, common::byte_sink output,
+                                 common::report_sink reports, origin_map* origins)
+    : settings_(settings), output_(output), reports_(reports), origins_(origins) {
+  start_text();
+}
+
+void converter_state::start_text() {
+  filter_ = {};
+  lines_ = {};
+  text_offset_ = 0;
+  carried_ = 0;
+  in_long_syllable_ = false;
+  holding_ = false;
+  held_count_ = 0;
+  units_.clear();
+  if (settings_.format == output_format::utf16le)
+    units_.append(u'\uFEFF'); // the byte-order mark FF FE
+  window_[0] = '\n';          // the input begins as if after a line end
+}
+
+void converter_state::feed(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t held = common::restore_held(filter_, text() + carried_);
+    const std::size_t take = std::min(size, block_size);
+    std::memcpy(text() + carried_ + held, data, take);
+    data += take;
+    size -= take;
+    convert_block(held + take, false);
+  }
+}
+
+void converter_state::feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity),
+                                void* user) {
+  while (true) {
+    const std::size_t held = common::restore_held(filter_, text() + carried_);
+    const std::size_t got = read(user, text() + carried_ + held, block_size);
+    if (got == 0) {
+      // Nothing more: the held bytes wait for finish, as they would after a feed.
+      std::memcpy(filter_.held.data(), text() + carried_, held);
+      filter_.held_size = static_cast<std::uint8_t>(held);
+      return;
+    }
+    convert_block(held + got, false);
+  }
+}
+
+void converter_state::finish() {
+  const std::size_t held = common::restore_held(filter_, text() + carried_);
+  convert_block(held, true);
+  write_units();
+  start_text();
+}
+
+void converter_state::convert_block(std::size_t size, bool last) {
+  if (settings_.filter_input)
+    size = common::filter_text(filter_, text() + carried_, size, last);
+  convert_filtered(carried_ + size, last);
+}
+
+// Converts text()[0, size), whose first carried_ bytes are the unfinished syllable of the
+// last block.
+void converter_state::convert_filtered(std::size_t size, bool last) {
+  if (in_long_syllable_) {
+    const std::size_t skipped = skip_long_syllable(size, last);
+    if (in_long_syllable_)
+      return;
+    size -= skipped;
+  }
+  // Scan up to the last syllable end; at the end of the input, scan everything.
+  std::size_t limit = size;
+  if (!last) {
+    while (limit > 0 && !ends_syllable(text()[limit - 1]))
+      --limit;
+  }
+  scan_text(limit);
+  if (last)
+    return;
+  if (origins_ == nullptr)
+    lines_.advance(text(), text_offset_, text_offset_ + limit);
+  const std::size_t pending = size - limit;
+  if (pending > longest_carry) {
+    begin_long_syllable(limit, size);
+    return;
+  }
+  if (limit > 0)
+    window_[0] = text()[limit - 1];
+  std::memmove(text(), text() + limit, pending);
+  text_offset_ += limit;
+  carried_ = pending;
+}
+
+// The unfinished syllable at text()[limit, size) is longer than any syllable that is
+// analysed: it is reported and its first codes converted now, and the rest of it dropped
+// as it comes.
+void converter_state::begin_long_syllable(std::size_t limit, std::size_t size) {
+  holding_ = true;
+  make_room(largest_piece);
+  const std::string_view view(text(), size);
+  scan_step(view, limit, units_, *this);
+  if (origins_ == nullptr)
+    lines_.advance(text(), text_offset_, text_offset_ + size);
+  in_long_syllable_ = true;
+  window_[0] = text()[size - 1];
+  text_offset_ += size;
+  carried_ = 0;
+}
+
+// Drops the codes of a long syllable at the start of text()[0, size) up to its end.
+// Returns how many it dropped; the rest of the text then stands at text()[0].
+std::size_t converter_state::skip_long_syllable(std::size_t size, bool last) {
+  std::size_t end = 0;
+  while (end < size && !ends_syllable(text()[end]))
+    ++end;
+  write_dropped({text(), end}, units_);
+  if (end > 0)
+    window_[0] = text()[end - 1];
+  if (origins_ == nullptr)
+    lines_.advance(text(), text_offset_, text_offset_ + end);
+  text_offset_ += end;
+  if (end == size && !last)
+    return end;
+  end_long_syllable(text_offset_);
+  std::memmove(text(), text() + end, size - end);
+  return end;
+}
+
+void converter_state::end_long_syllable(std::uint64_t end) {
+  in_long_syllable_ = false;
+  holding_ = false;
+  const std::size_t count = held_count_;
+  held_count_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    held_report& held = held_[i];
+    if (held.report.kind == report_kind::too_long)
+      held.report.length = find_origin(end).offset - held.offset;
+    held.report.text = {held.text.data(), held.report.text.size()};
+    reports_(held.report);
+  }
+}
+
+void converter_state::write_units() {
+  write_encoded(settings_.format, units_.units.data(), units_.size, output_);
+  units_.clear();
+}
+
+void converter_state::make_room(std::size_t units) {
+  if (code_buffer::capacity - units_.size < units)
+    write_units();
+}
+
+// Converts text()[position, end) by scan_step and remembers its units under key, if nothing
 // was reported and they fit. Returns end. Kept out of the loop below, which it would
 // otherwise make keep its values on the stack for this rare case.
-[[gnu::noinline]] std::size_t scan_and_remember(std::string_view text, std::size_t position,
-                                                std::size_t end, std::uint64_t key) {
-  const std::size_t start = output_units.size;
-  const std::size_t reports = diagnostics_written();
+[[gnu::noinline]] std::size_t converter_state::scan_and_remember(std::string_view view,
+                                                                 std::size_t position,
+                                                                 std::size_t end,
+                                                                 std::uint64_t key) {
+  const std::size_t start = units_.size;
+  const std::size_t reports = count();
   while (position < end)
-    position += scan_step(text, position, output_units);
-  const std::size_t size = output_units.size - start;
-  if (position == end && diagnostics_written() == reports && size <= remembered_units) {
-    remembered_run* const pair = pair_of(key);
-    pair[1] = pair[0];
-    remembered_run& place = pair[0];
-    place.key = key;
-    place.size = static_cast<std::uint8_t>(size);
-    std::copy_n(output_units.units.begin() + start, size, place.units.begin());
-  }
+    position += scan_step(view, position, units_, *this);
+  if (count() == reports && position == end && units_.size - start <= remembered_runs::most_units)
+    remembered_.remember(key, units_.units.data() + start, units_.size - start);
   return position;
 }
 
-// Converts text from position 1 on; text[0] is the character before it.
-void scan_text(std::string_view text, common::byte_output& output) {
+// Converts text()[0, end); window_[0] is the character before it.
+void converter_state::scan_text(std::size_t end) {
+  // Positions in the window: text()[i] is window_[i + 1].
+  const std::string_view view(window_.data(), end + 1);
   std::size_t position = 1;
+  constexpr std::size_t longest_run = remembered_runs::longest_run;
   // While eight bytes are left to look at: a run that is remembered is appended, one
   // that is not is scanned and remembered. Bytes that hold no syllable end, and a line
   // end alone, go to scan_step.
-  while (text.size() - position >= longest_run) {
-    if (code_buffer::capacity - output_units.size < largest_piece)
-      write_units(output);
-    const std::uint64_t word = load_word(&text[position]);
+  while (view.size() - position >= longest_run) {
+    make_room(largest_piece);
+    const std::uint64_t word = load_word(&view[position]);
     const std::size_t length = run_length(word);
     const std::uint64_t key =
         length == 0 ? 0 : word & (~std::uint64_t{0} >> (8 * (longest_run - length)));
     if (key == 0 || key == '\n') {
-      position += scan_step(text, position, output_units);
+      position += scan_step(view, position, units_, *this);
       continue;
     }
-    const remembered_run& place = find_place(pair_of(key), key);
+    const remembered_runs::run& place = remembered_.find(key);
     if (place.key != key) {
-      position = scan_and_remember(text, position, position + length, key);
+      position = scan_and_remember(view, position, position + length, key);
       continue;
     }
     // All the place's units are copied and its size of them kept: one fixed copy, for
     // which the buffer has room, as it has for a largest piece.
-    std::copy_n(place.units.begin(), remembered_units,
-                output_units.units.begin() + output_units.size);
-    output_units.size += place.size;
+    std::memcpy(units_.units.data() + units_.size, place.units.data(), sizeof place.units);
+    units_.size += place.size;
     position += length;
   }
-  while (position < text.size()) {
-    if (code_buffer::capacity - output_units.size < largest_piece)
-      write_units(output);
-    position += scan_step(text, position, output_units);
+  while (position < view.size()) {
+    make_room(largest_piece);
+    position += scan_step(view, position, units_, *this);
   }
+}
+
+origin_map::origin converter_state::find_origin(std::uint64_t at) {
+  if (origins_ != nullptr)
+    return origins_->find_origin(at);
+  // Positions of the letter code itself. A report never lies before the line the cursor
+  // stands on: no syllable holds a line end.
+  if (at < lines_.offset)
+    return {at, {lines_.line, at - lines_.line_start + 1}};
+  return {at, lines_.locate(text(), text_offset_, at)};
+}
+
+void converter_state::deliver(const report& r, code_buffer& piece) {
+  const std::uint64_t begin = offset_of(r.named.data());
+  const origin_map::origin start = find_origin(begin);
+  common::located_report located{r.kind, start.position.line, start.position.column, 0, r.text};
+  if (!holding_ || r.kind != report_kind::too_long)
+    located.length = find_origin(begin + r.named.size()).offset - start.offset;
+  if (settings_.inline_reports) {
+    append_report_text(r.text, piece);
+  } else if (!r.replaced.empty()) {
+    piece.size = r.replaced_from;
+    append_input(r.replaced, piece);
+  }
+  if (!holding_) {
+    reports_(located);
+    return;
+  }
+  held_report& held = held_[held_count_++];
+  held.report = located;
+  held.offset = start.offset;
+  std::copy_n(r.text.data(), std::min(r.text.size(), held.text.size()), held.text.data());
+}
+
+void converter_state::append_input(std::string_view codes, code_buffer& piece) {
+  if (origins_ != nullptr) {
+    const std::uint64_t begin = offset_of(codes.data());
+    origins_->append_input(find_origin(begin).offset, find_origin(begin + codes.size()).offset,
+                           piece);
+    return;
+  }
+  for (const char code : codes)
+    piece.append(static_cast<char16_t>(static_cast<unsigned char>(code)));
+}
+
+void converter_state::write_dropped(std::string_view codes, code_buffer& piece) {
+  if (settings_.inline_reports || codes.empty())
+    return;
+  // The dropped codes can be any number: they go out in parts that fit the buffer.
+  constexpr std::size_t part = code_buffer::capacity / 8;
+  while (!codes.empty()) {
+    make_room(4 * part);
+    const std::string_view now = codes.substr(0, part);
+    append_input(now, piece);
+    codes.remove_prefix(now.size());
+  }
+}
+
+namespace {
+
+void write_to_output(void* user, const char* data, std::size_t size) {
+  common::write_block(*static_cast<common::byte_output*>(user), data, size);
+}
+
+void print_report(void*, const common::located_report& report) {
+  std::fwrite(report.text.data(), 1, report.text.size(), stderr);
+}
+
+std::size_t read_input(void* user, char* buffer, std::size_t capacity) {
+  return common::read_bytes(*static_cast<common::text_input*>(user), buffer, capacity);
 }
 
 } // namespace
 
 void convert_lines(common::text_input& input, common::byte_output& output) {
-  output_units.clear();
-  output_units.append(u'\uFEFF'); // the byte-order mark FF FE
-  window[0] = '\n';               // the input begins as if after a line end
-  std::size_t carried = 0;
-  while (true) {
-    char* const text = window.data() + 1;
-    const std::size_t got = common::read_text(input, text + carried, block_size);
-    const std::size_t size = carried + got;
-
-    // Scan up to the last syllable end; at the end of the input, scan everything.
-    std::size_t limit = size;
-    if (got > 0) {
-      while (limit > 0 && !ends_syllable(text[limit - 1]))
-        --limit;
-    }
-    scan_text(std::string_view(window.data(), 1 + limit), output);
-    if (got == 0)
-      break;
-
-    if (limit > 0)
-      window[0] = text[limit - 1];
-    carried = std::min(size - limit, longest_carry);
-    std::memmove(text, text + limit, carried);
-  }
-  write_units(output);
+  const auto state = std::make_unique<converter_state>(
+      converter_settings{}, common::byte_sink{&write_to_output, &output},
+      common::report_sink{&print_report, nullptr});
+  state->feed_from(&read_input, &input);
+  state->finish();
 }
 
 } // namespace sylvert::converter

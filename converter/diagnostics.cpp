@@ -1,7 +1,7 @@
 #include "converter/diagnostics.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace sylvert::converter {
 
@@ -17,8 +17,6 @@ constexpr std::array<std::string_view, 34> spellings = {
     "H",  "A",  "I",  "U",  "ai",  "au", "r-i", "r-I", "l-i", "l-I"};
 static_assert(spelling_set.size() == spellings.size());
 
-constexpr std::size_t longest_spelling = 3;
-
 constexpr std::array<std::string_view, 256> spelling_of = [] {
   std::array<std::string_view, 256> table{};
   for (std::size_t i = 0; i < spelling_set.size(); ++i) {
@@ -27,44 +25,70 @@ constexpr std::array<std::string_view, 256> spelling_of = [] {
     table[static_cast<unsigned char>(spelling_set[i])] = spellings[i];
   }
   for (const std::string_view spelling : spellings)
-    if (spelling.empty() || spelling.size() > longest_spelling)
+    if (spelling.empty() || spelling.size() > longest_echo_spelling)
       throw "a spelling is empty or too long";
   return table;
 }();
 
-// Sized for the longest syllable the scanner hands over, every code spelled out.
-constexpr std::size_t longest_syllable = 127;
-std::array<char, longest_spelling * longest_syllable> echo_buffer;
-
-std::size_t written = 0;
+constexpr std::string_view too_long_text = "\n - Syllable too long - truncated\n\n";
 
 } // namespace
 
-std::size_t diagnostics_written() noexcept { return written; }
-
-void write_diagnostic(std::string_view text, code_buffer& piece) {
-  ++written;
-  std::fwrite(text.data(), 1, text.size(), stderr);
+void append_report_text(std::string_view text, code_buffer& piece) {
   for (const char byte : text) {
     const auto value = static_cast<unsigned char>(byte);
-    // 0xFF is written as U+0000: it once marked a zero byte inside the output strings.
     piece.append(value == 0xFF ? u'\0' : static_cast<char16_t>(value));
   }
 }
 
-std::string_view echo_syllable(std::string_view syllable) {
+std::string_view reporter::echo_syllable(std::string_view syllable) {
   syllable = syllable.substr(0, longest_syllable);
   std::size_t size = 0;
   for (const char code : syllable) {
     const std::string_view spelling = spelling_of[static_cast<unsigned char>(code)];
     if (spelling.empty()) {
-      echo_buffer[size++] = code;
+      text_[size++] = code;
     } else {
       for (const char letter : spelling)
-        echo_buffer[size++] = letter;
+        text_[size++] = letter;
     }
   }
-  return {echo_buffer.data(), size};
+  return {text_.data(), size};
+}
+
+void reporter::report_brace(std::string_view brace, code_buffer& piece) {
+  const std::string_view text =
+      brace == "{" ? "\nIllegal use of { \n" : "\nIllegal use of } \n";
+  make({report_kind::brace, brace, brace, piece.size, text}, piece);
+}
+
+void reporter::report_too_long(std::string_view syllable, code_buffer& piece) {
+  make({report_kind::too_long, syllable, {}, piece.size, too_long_text}, piece);
+}
+
+void reporter::report_spelling(report_kind kind, std::string_view failing, std::string_view whole,
+                               std::size_t from, code_buffer& piece) {
+  std::string_view message;
+  switch (kind) {
+  case report_kind::no_vowel:
+    message = " - Illegal tibetan syllable - no vowel\n";
+    break;
+  case report_kind::bad_suffix:
+    message = " - Illegal tibetan syllable - bad suffix\n";
+    break;
+  case report_kind::bad_postsuffix:
+    message = " - Illegal tibetan syllable - bad postsuffix\n";
+    break;
+  default:
+    message = " - Illegal tibetan syllable - bad prefix cluster\n";
+    break;
+  }
+  // The echo is built after the "\n" in the reporter's buffer, the message after it.
+  const std::size_t echoed = echo_syllable(failing).size();
+  std::copy_backward(text_.begin(), text_.begin() + echoed, text_.begin() + echoed + 1);
+  text_[0] = '\n';
+  message.copy(text_.data() + 1 + echoed, message.size());
+  make({kind, failing, whole, from, {text_.data(), 1 + echoed + message.size()}}, piece);
 }
 
 } // namespace sylvert::converter

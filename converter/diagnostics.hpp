@@ -1,26 +1,90 @@
 #pragma once
-// Every problem in the text is reported twice: on the standard error stream, and inside
+// Every problem in the text is reported: by default twice, on the error stream and inside
 // the output at the place where it stands, with the offending syllable spelled back in
-// romanised form.
+// romanised form. A reporter builds the texts of the reports; where each goes is the
+// business of the conversion that owns it.
 
+#include "common/report.hpp"
 #include "converter/code_buffer.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace sylvert::converter {
 
-// Writes text to the standard error stream byte for byte and appends each of its bytes
-// to piece as the code unit of the same value. A byte 0xFF becomes U+0000 in the output,
-// as does a NUL.
-void write_diagnostic(std::string_view text, code_buffer& piece);
+using common::report_kind;
 
-// How many texts write_diagnostic has written in this run. Work during which the count
-// stays the same reported nothing.
-std::size_t diagnostics_written() noexcept;
+// The longest syllable that is analysed; the codes of a longer one after its 127th are
+// reported and dropped.
+inline constexpr std::size_t longest_syllable = 127;
 
-// The romanised spelling of a syllable of letter code: Cos echoes as chos, Qig as tshig,
-// bsgrubs as itself. The result lives in a buffer that the next call overwrites.
-std::string_view echo_syllable(std::string_view syllable);
+// The longest romanised spelling that a letter code is echoed as ("tsh", "dzh", "r-i").
+inline constexpr std::size_t longest_echo_spelling = 3;
+
+// A problem as the scanner or the analyser finds it.
+struct report {
+  report_kind kind;
+  // The codes the report names: where it stands, and how long it is.
+  std::string_view named;
+  // With reports left out of the text, these codes are written as their own input text in
+  // place of what the piece holds from replaced_from on (for a too-long syllable, nothing
+  // is replaced: its first codes are analysed as usual).
+  std::string_view replaced;
+  std::size_t replaced_from;
+  // The report as printed: "\nkadz - Illegal tibetan syllable - bad suffix\n".
+  std::string_view text;
+};
+
+class reporter {
+public:
+  reporter() = default;
+  reporter(const reporter&) = delete;
+  reporter& operator=(const reporter&) = delete;
+
+  // "{" or "}", which letter code does not use.
+  void report_brace(std::string_view brace, code_buffer& piece);
+  // A syllable of more than 127 codes, of which syllable holds at least the first 128.
+  void report_too_long(std::string_view syllable, code_buffer& piece);
+  // A syllable that breaks a spelling rule, echoed from its failing segment on. whole is
+  // the syllable without its leading digits and brackets, whose units start in piece at
+  // from.
+  void report_spelling(report_kind kind, std::string_view failing, std::string_view whole,
+                       std::size_t from, code_buffer& piece);
+
+  // With reports left out of the text, appends codes as their own input text; otherwise
+  // does nothing. The converter calls it for the codes that a too-long syllable drops.
+  virtual void write_dropped(std::string_view codes, code_buffer& piece) = 0;
+
+  // How many reports this reporter has made. Work during which the count stays the same
+  // reported nothing.
+  std::size_t count() const noexcept { return count_; }
+
+  // The romanised spelling of a syllable of letter code: Cos echoes as chos, Qig as tshig,
+  // bsgrubs as itself. The result lives in the reporter's buffer, which the next report
+  // overwrites.
+  std::string_view echo_syllable(std::string_view syllable);
+
+protected:
+  ~reporter() = default;
+  // Takes one report: writes it into piece, or its replacement, and hands it on.
+  virtual void deliver(const report& r, code_buffer& piece) = 0;
+
+private:
+  void make(const report& r, code_buffer& piece) {
+    ++count_;
+    deliver(r, piece);
+  }
+
+  // "\n", a syllable echoed at up to three letters a code, and the longest message
+  // (" - Illegal tibetan syllable - bad prefix cluster\n", 49 bytes).
+  std::array<char, 1 + longest_echo_spelling * longest_syllable + 49> text_{};
+  std::size_t count_ = 0;
+};
+
+// Appends each byte of text to piece as the code unit of the same value. A byte 0xFF
+// becomes U+0000 in the output (it once marked a zero byte inside the output strings), as
+// does a NUL.
+void append_report_text(std::string_view text, code_buffer& piece);
 
 } // namespace sylvert::converter

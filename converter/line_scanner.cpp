@@ -1,6 +1,5 @@
 #include "converter/line_scanner.hpp"
 
-#include "converter/diagnostics.hpp"
 #include "converter/syllable_analyser.hpp"
 
 namespace sylvert::converter {
@@ -12,15 +11,12 @@ constexpr auto closes_a_line = byte_set("/,}\n");
 
 } // namespace
 
-std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece) {
+std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece,
+                      reporter& reports) {
   switch (text[position]) {
   case '{':
-    write_diagnostic("\n", piece);
-    write_diagnostic("Illegal use of { \n", piece);
-    return 1;
   case '}':
-    write_diagnostic("\n", piece);
-    write_diagnostic("Illegal use of } \n", piece);
+    reports.report_brace(text.substr(position, 1), piece);
     return 1;
   case '/':
     piece.append(u'\u0F0B');
@@ -45,17 +41,17 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
     ++end;
   const std::size_t length = end - position;
   if (length == 0) { // a bracket
-    analyse_syllable(text.substr(position, 1), piece);
+    analyse_syllable(text.substr(position, 1), piece, reports);
     return 1;
   }
-  if (length > longest_syllable) {
-    write_diagnostic("\n", piece);
-    write_diagnostic(" - Syllable too long - truncated\n", piece);
-    write_diagnostic("\n", piece);
-  }
-  analyse_syllable(text.substr(position, std::min(length, longest_syllable)), piece);
+  if (length > longest_syllable)
+    reports.report_too_long(text.substr(position, length), piece);
+  analyse_syllable(text.substr(position, std::min(length, longest_syllable)), piece, reports);
+  if (length > longest_syllable)
+    reports.write_dropped(text.substr(position + longest_syllable, length - longest_syllable),
+                          piece);
   if (end < text.size() && text[end] == ')') {
-    analyse_syllable(")", piece);
+    analyse_syllable(")", piece, reports);
     return length + 1;
   }
   return length;

@@ -3,6 +3,7 @@
 // illegal brace, or one syllable.
 
 #include "converter/code_buffer.hpp"
+#include "converter/diagnostics.hpp"
 
 #include <array>
 #include <cstddef>
@@ -28,17 +29,15 @@ constexpr bool ends_syllable(char c) noexcept {
   return syllable_ends[static_cast<unsigned char>(c)];
 }
 
-// The longest syllable that is analysed; the codes of a longer one after its 127th are
-// reported and dropped.
-inline constexpr std::size_t longest_syllable = 127;
-
-// Consumes the piece at text[position] and appends its code units to piece. Returns the
-// number of characters consumed: at least 1, at most text.size() - position.
+// Consumes the piece at text[position] and appends its code units to piece; its problems
+// are reported through reports. Returns the number of characters consumed: at least 1, at
+// most text.size() - position.
 //
 // text must hold the whole piece: a syllable runs to its end character or to the end of
 // text. text[position - 1], when there is one, is the character before the position; a
 // line end is preceded by a tsheg unless that character is "/", "," or "}", or the line
 // end stands alone on its line (no character before it, or a line feed).
-std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece);
+std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece,
+                      reporter& reports);
 
 } // namespace sylvert::converter

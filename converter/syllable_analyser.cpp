@@ -146,18 +146,6 @@ constexpr composed_group composed_a = compose_both({' ', ' ', 'a', ' ', ' '});
 static_assert(composed_a[0].size == 1 && composed_a[0].units[0] == u'\u0F68' &&
               composed_a[1].units[0] == u'\u0FB8');
 
-void report(std::string_view from_failing_segment, std::string_view message, code_buffer& piece) {
-  write_diagnostic("\n", piece);
-  write_diagnostic(echo_syllable(from_failing_segment), piece);
-  write_diagnostic(message, piece);
-}
-
-constexpr std::string_view no_vowel = " - Illegal tibetan syllable - no vowel\n";
-constexpr std::string_view bad_suffix = " - Illegal tibetan syllable - bad suffix\n";
-constexpr std::string_view bad_postsuffix = " - Illegal tibetan syllable - bad postsuffix\n";
-constexpr std::string_view bad_prefix_cluster =
-    " - Illegal tibetan syllable - bad prefix cluster\n";
-
 } // namespace
 
 // A syllable is cut into segments, each ending in a vowel or the stack mark "+"; what
@@ -166,13 +154,17 @@ constexpr std::string_view bad_prefix_cluster =
 // subjoined, subscript r), vowel u, suffix b, postsuffix s. bud+Da is three: bu, then d
 // ending in "+", then Da, whose dha is written subjoined under the d. Only the last segment
 // has letters after its vowel: a suffix, and in a single-segment syllable a postsuffix.
-void analyse_syllable(std::string_view syllable, code_buffer& piece) {
+void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& reports) {
   std::size_t at = 0;
   while (at < syllable.size() && has(syllable[at], digit_or_bracket))
     piece.append_byte(syllable[at++]);
   const std::string_view text = syllable.substr(at);
   if (text.empty())
     return;
+  const std::size_t from = piece.size;
+  const auto report = [&](report_kind kind, std::string_view failing) {
+    reports.report_spelling(kind, failing, text, from, piece);
+  };
 
   std::size_t segments = 0;
   std::size_t last_vowel = 0;
@@ -183,7 +175,7 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece) {
     }
   }
   if (segments == 0)
-    return report(text, no_vowel, piece);
+    return report(report_kind::no_vowel, text);
 
   const bool single = segments == 1;
   const std::size_t after_last = text.size() - last_vowel - 1;
@@ -200,12 +192,12 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece) {
       if (after_last >= 1) {
         suffix = text[v + 1];
         if (!has(suffix, single ? single_suffix : multi_suffix) || (!single && after_last > 1))
-          return report(failing, bad_suffix, piece);
+          return report(report_kind::bad_suffix, failing);
       }
       if (single && after_last >= 2) {
         second = text[v + 2];
         if (!has(second, postsuffix) || after_last > 2)
-          return report(failing, bad_postsuffix, piece);
+          return report(report_kind::bad_postsuffix, failing);
       }
     }
     const std::string_view group = text.substr(start, v - start);
@@ -213,7 +205,7 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece) {
     if (!group.empty()) {
       const slot_form* row = find_cluster(group);
       if (row == nullptr)
-        return report(failing, bad_prefix_cluster, piece);
+        return report(report_kind::bad_prefix_cluster, failing);
       letters = &composed_rows[static_cast<std::size_t>(row - cluster_slot_forms.data())];
     }
     const group_letters& written = (*letters)[stacked ? 1 : 0];

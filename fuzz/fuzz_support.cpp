@@ -28,13 +28,18 @@ std::vector<std::string_view> split_lines(std::string_view bytes) {
 run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
                         std::size_t header_size) {
   bytes = bytes.substr(0, bytes.find('\x1A'));
+  // Only the input's own byte-order mark is skipped: each part is run after one of its own,
+  // so that a part that begins with those bytes keeps them.
+  const std::string_view mark = testing::utf8_byte_order_mark;
+  if (bytes.starts_with(mark))
+    bytes.remove_prefix(mark.size());
   const std::vector<std::string_view> lines = split_lines(bytes);
   run_result joined = run_line_loop(loop, {});
   for (std::size_t first = 0; first < lines.size(); first += lines_per_part) {
     const std::size_t last = std::min(lines.size(), first + lines_per_part) - 1;
     const std::string_view part(lines[first].data(),
                                 lines[last].data() + lines[last].size() - lines[first].data());
-    const run_result result = run_line_loop(loop, part);
+    const run_result result = run_line_loop(loop, std::string(mark).append(part));
     joined.out.append(result.out, std::min(header_size, result.out.size()));
     joined.err += result.err;
     joined.read_failed |= result.read_failed;

@@ -40,7 +40,8 @@ std::vector<std::string_view> split_lines(std::string_view bytes);
 // Runs loop on bytes a few lines at a time and joins the results. Lines are independent,
 // so this must give the result of the whole input. Each part's output begins with the
 // header_size bytes that every output begins with (the byte-order mark), which are kept
-// once. The input ends at its first 0x1A, so the parts are cut from what stands before it.
+// once. The input ends at its first 0x1A, so the parts are cut from what stands before it,
+// after the byte-order mark that may begin it.
 run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
                         std::size_t header_size);
 

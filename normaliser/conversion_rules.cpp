@@ -2,31 +2,14 @@
 
 #include "normaliser/rule_dispatch.hpp"
 
-#include <cstdio>
-
 namespace sylvert::normaliser {
 
-namespace {
-
-constexpr std::string_view capital_report = "? - illegal upper case - converting to lower\n";
-
-void report_capital(char capital) {
-  std::array<char, capital_report.size()> line;
-  capital_report.copy(line.data(), line.size());
-  line[0] = capital;
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-} // namespace
-
-std::size_t normalise_step(char* text, std::size_t available, replacement_buffer& replacement) {
+std::size_t normalise_step(const char* text, std::size_t available,
+                           replacement_buffer& replacement) {
   const rule_match match = match_rules(pack_bytes(text, available < 4 ? available : 4));
-  if (match.lowers_capital) {
-    report_capital(text[0]);
-    text[0] = static_cast<char>(text[0] + ('a' - 'A'));
-  }
+  replacement.lowered_capital = match.lowers_capital;
   if (match.rule == nullptr) {
-    replacement.bytes = {text[0]};
+    replacement.bytes = {static_cast<char>(match.lowers_capital ? text[0] + ('a' - 'A') : text[0])};
     replacement.size = 1;
     return 1;
   }

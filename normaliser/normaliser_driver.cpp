@@ -1,81 +1,203 @@
 #include "normaliser/normaliser_driver.hpp"
 
-#include "normaliser/conversion_rules.hpp"
 #include "normaliser/pair_results.hpp"
 
-#include <array>
+#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace sylvert::normaliser {
 
+normaliser_state::normaliser_state(const normaliser_settings& settings, common::byte_sink output,
+                                   common::report_sink reports)
+    : settings_(settings), output_(output), reports_(reports) {
+  settings_.kept_blocks = std::max<std::size_t>(settings_.kept_blocks, 2);
+  buffers_ = std::make_unique<buffer[]>(settings_.kept_blocks);
+  start_text();
+}
+
+const normalised_block& normaliser_state::block(std::uint64_t number) const noexcept {
+  return buffer_of(number).block;
+}
+
+char* normaliser_state::text() noexcept { return buffer_of(next_block_).text.data(); }
+
+void normaliser_state::start_text() {
+  filters_[0] = {};
+  filters_[1] = {};
+  lines_ = {};
+  offset_ = 0;
+  letter_code_offset_ = 0;
+  filled_ = 0;
+}
+
+// Room for fresh bytes after the text, the held bytes of both filters before them.
+std::size_t normaliser_state::room() const noexcept {
+  return longest_carry + block_size - filled_;
+}
+
+void normaliser_state::feed(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t held = common::restore_held(filters_[0], text() + filled_);
+    const std::size_t part = std::min(size, room());
+    std::memcpy(text() + filled_ + held, data, part);
+    data += part;
+    size -= part;
+    take(held, part, false);
+  }
+}
+
+void normaliser_state::feed_from(std::size_t (*read)(void* user, char* buffer,
+                                                     std::size_t capacity),
+                                 void* user) {
+  while (true) {
+    const std::size_t held = common::restore_held(filters_[0], text() + filled_);
+    const std::size_t got = read(user, text() + filled_ + held, room());
+    if (got == 0) {
+      std::memcpy(filters_[0].held.data(), text() + filled_, held);
+      filters_[0].held_size = static_cast<std::uint8_t>(held);
+      return;
+    }
+    take(held, got, false);
+  }
+}
+
+void normaliser_state::finish() {
+  const std::size_t held = common::restore_held(filters_[0], text() + filled_);
+  take(held, 0, true);
+  start_text();
+}
+
+// Filters the held bytes and size fresh ones at text()[filled_] and normalises a block
+// once it is full, or at the end.
+void normaliser_state::take(std::size_t held, std::size_t size, bool last) {
+  char* const fresh = text() + filled_;
+  size = common::filter_text(filters_[0], fresh, held + size, last);
+  if (settings_.filter_twice) {
+    common::text_filter& second = filters_[1];
+    if (second.held_size > 0) {
+      std::memmove(fresh + second.held_size, fresh, size);
+      size += common::restore_held(second, fresh);
+    }
+    size = common::filter_text(second, fresh, size, last);
+  }
+  filled_ += size;
+  if (last || filled_ >= block_size)
+    normalise_block(last);
+}
+
+void normaliser_state::report_capital(char capital, std::size_t position) {
+  std::array<char, capital_report.size()> line;
+  capital_report.copy(line.data(), line.size());
+  line[0] = capital;
+  const common::line_column at = lines_.locate(text(), offset_, offset_ + position);
+  reports_({common::report_kind::upper_case, at.line, at.column, 1, {line.data(), line.size()}});
+}
+
+void normaliser_state::normalise_block(bool last) {
+  char* const text = this->text();
+  const std::size_t size = filled_;
+  text[size] = run_stop;
+  text[size + 1] = run_stop;
+
+  // A step needs the next four bytes, or all there are once the input has ended.
+  const std::size_t steps_end = last ? size : (size > longest_carry ? size - longest_carry : 0);
+  // Every position is looked up in the pair table, one after the other, and its byte
+  // is written; the output goes on only where the position is kept. The second byte of
+  // a two-byte spelling is not kept: "kh" writes "K" at the "k", and the "h" writes its
+  // own result, which the next position overwrites. So the only branch is for a step,
+  // and whether a spelling takes one byte or two costs no mispredicted one. A result
+  // below needs_a_step holds its byte and the two_byte_spelling bit.
+  const char* at = text;
+  char* out = normalised_.data();
+  std::size_t kept = 1; // whether the position at begins a spelling of its own
+  // Converts the position at; false where it is a step that must wait for more text.
+  // The run stops at the end of the text, where the pair holds a run stop.
+  const auto convert_position = [&]() -> bool {
+    const std::uint16_t result = pair_results[pair_at(at)];
+    if (result >= needs_a_step && kept != 0) [[unlikely]] {
+      const auto position = static_cast<std::size_t>(at - text);
+      if (position >= steps_end)
+        return false;
+      at += normalise_step(text + position, size - position, replacement_);
+      if (replacement_.lowered_capital)
+        report_capital(text[position], position);
+      std::memcpy(out, replacement_.bytes.data(), 4);
+      out += replacement_.size;
+      return true;
+    }
+    *out = static_cast<char>(result);
+    out += kept;
+    kept = (kept & result >> 8) ^ 1;
+    ++at;
+    return true;
+  };
+  buffer& current = buffer_of(next_block_);
+  std::size_t start_count = 0;
+  if (!settings_.filter_twice) {
+    // Four positions a turn: a position costs hardly more than the turn of a loop.
+    while (convert_position() && convert_position() && convert_position() &&
+           convert_position()) {
+    }
+  } else {
+    // The same loop, stopping every sync_spacing bytes to note where a spelling begins:
+    // at the position reached, or, where that is the second byte of a two-byte spelling
+    // ("h" of "kh"), at the byte before it.
+    spelling_start* const starts = current.starts.data();
+    bool more = true;
+    while (more) {
+      const auto position = static_cast<std::uint32_t>(at - text);
+      const auto letter_code = static_cast<std::uint32_t>(out - normalised_.data());
+      starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
+                                        : spelling_start{position - 1, letter_code - 1};
+      const char* const stop = at + sync_spacing;
+      while (at < stop && (more = convert_position() && convert_position() &&
+                                  convert_position() && convert_position())) {
+      }
+    }
+  }
+  const auto position = static_cast<std::size_t>(at - text);
+  const auto written = static_cast<std::size_t>(out - normalised_.data());
+
+  current.block = {text,   position, size, offset_, letter_code_offset_, written, lines_,
+                   current.starts.data(), start_count};
+  lines_.advance(text, offset_, offset_ + position);
+  offset_ += position;
+  letter_code_offset_ += written;
+  ++next_block_;
+  // Every block is written, even one that made no letter code, so that a caller counting
+  // the blocks sees each of them; during the call it is the last block.
+  output_(normalised_.data(), written);
+  // The carried bytes begin the next block, in the next buffer.
+  if (settings_.wait != nullptr)
+    settings_.wait(settings_.wait_user, next_block_);
+  filled_ = size - position;
+  std::memcpy(this->text(), text + position, filled_);
+}
+
 namespace {
 
-// 256 KB: the kernel spends less per byte on few large reads and writes than on many
-// small ones.
-constexpr std::size_t block_size = std::size_t{1} << 18;
-constexpr std::size_t longest_carry = longest_pattern - 1;
+void write_to_output(void* user, const char* data, std::size_t size) {
+  common::write_block(*static_cast<common::byte_output*>(user), data, size);
+}
 
-// The carried bytes, then the block just read, then two run stops: a pair that holds
-// one is never decided by the table.
-std::array<char, longest_carry + block_size + 2> romanised;
-// A letter-code text is never longer than its romanised text; the replacement of the last
-// step is copied as a whole word, hence the slack.
-std::array<char, longest_carry + block_size + 4> normalised;
-replacement_buffer replacement;
+void print_report(void*, const common::located_report& report) {
+  std::fwrite(report.text.data(), 1, report.text.size(), stderr);
+}
+
+std::size_t read_input(void* user, char* buffer, std::size_t capacity) {
+  return common::read_bytes(*static_cast<common::text_input*>(user), buffer, capacity);
+}
 
 } // namespace
 
 void normalise_lines(common::text_input& input, common::byte_output& output) {
-  std::size_t carried = 0;
-  while (true) {
-    char* const text = romanised.data();
-    const std::size_t got = common::read_text(input, text + carried, block_size);
-    const std::size_t size = carried + got;
-    text[size] = run_stop;
-    text[size + 1] = run_stop;
-
-    // A step needs the next four bytes, or all there are once the input has ended.
-    const std::size_t steps_end =
-        got == 0 ? size : (size > longest_carry ? size - longest_carry : 0);
-    // Every position is looked up in the pair table, one after the other, and its byte
-    // is written; the output goes on only where the position is kept. The second byte of
-    // a two-byte spelling is not kept: "kh" writes "K" at the "k", and the "h" writes its
-    // own result, which the next position overwrites. So the only branch is for a step,
-    // and whether a spelling takes one byte or two costs no mispredicted one. A result
-    // below needs_a_step holds its byte and the two_byte_spelling bit.
-    const char* at = text;
-    char* out = normalised.data();
-    std::size_t kept = 1; // whether the position at begins a spelling of its own
-    // Converts the position at; false where it is a step that must wait for more text.
-    // The run stops at the end of the text, where the pair holds a run stop.
-    const auto convert_position = [&]() -> bool {
-      const std::uint16_t result = pair_results[pair_at(at)];
-      if (result >= needs_a_step && kept != 0) [[unlikely]] {
-        const auto position = static_cast<std::size_t>(at - text);
-        if (position >= steps_end)
-          return false;
-        at += normalise_step(text + position, size - position, replacement);
-        std::memcpy(out, replacement.bytes.data(), 4);
-        out += replacement.size;
-        return true;
-      }
-      *out = static_cast<char>(result);
-      out += kept;
-      kept = (kept & result >> 8) ^ 1;
-      ++at;
-      return true;
-    };
-    // Four positions a turn: a position costs hardly more than the turn of a loop.
-    while (convert_position() && convert_position() && convert_position() && convert_position()) {
-    }
-    const auto position = static_cast<std::size_t>(at - text);
-    const auto written = static_cast<std::size_t>(out - normalised.data());
-    common::write_block(output, normalised.data(), written);
-    if (got == 0)
-      break;
-    carried = size - position;
-    std::memmove(text, text + position, carried);
-  }
+  const auto state = std::make_unique<normaliser_state>(
+      normaliser_settings{}, common::byte_sink{&write_to_output, &output},
+      common::report_sink{&print_report, nullptr});
+  state->feed_from(&read_input, &input);
+  state->finish();
 }
 
 } // namespace sylvert::normaliser

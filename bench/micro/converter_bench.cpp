@@ -31,11 +31,20 @@ constexpr std::string_view line =
 
 converter::code_buffer piece;
 
+// Writes each report into the piece, as sylvert3 does (the line reports nothing).
+class inline_reporter final : public converter::reporter {
+  void deliver(const converter::report& r, converter::code_buffer& into) override {
+    converter::append_report_text(r.text, into);
+  }
+  void write_dropped(std::string_view, converter::code_buffer&) override {}
+};
+
 void scan_step_over_a_line(benchmark::State& state) {
+  inline_reporter reports;
   for (auto _ : state) {
     for (std::size_t position = 0; position < line.size();) {
       piece.clear();
-      position += converter::scan_step(line, position, piece);
+      position += converter::scan_step(line, position, piece, reports);
     }
     benchmark::DoNotOptimize(piece.units.data());
     benchmark::ClobberMemory();
@@ -60,10 +69,11 @@ std::vector<std::string_view> syllables_of(std::string_view text) {
 
 void analyse_syllable_over_a_line(benchmark::State& state) {
   const std::vector<std::string_view> syllables = syllables_of(line);
+  inline_reporter reports;
   for (auto _ : state) {
     for (const std::string_view syllable : syllables) {
       piece.clear();
-      converter::analyse_syllable(syllable, piece);
+      converter::analyse_syllable(syllable, piece, reports);
     }
     benchmark::DoNotOptimize(piece.units.data());
     benchmark::ClobberMemory();

@@ -19,8 +19,7 @@ namespace {
 
 using namespace sylvert;
 
-// Plain Tibetan with a few Sanskrit words, and no capital that would be reported (a
-// report would also lower it, and the next pass would no longer see it).
+// Plain Tibetan with a few Sanskrit words, and no capital that would be reported.
 constexpr std::string_view line =
     "sangs rgyas chos dang dge 'dun la byang chub bar du bdag ni skyabs su mchi'o/ oM ma Ni "
     "pad+me hUM/ bsgrubs pa'i bsod nams kyis 'gro la phan phyir/ g.yas dang g.yon/ k+Sha "

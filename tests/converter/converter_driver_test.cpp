@@ -27,7 +27,7 @@ std::string convert_whole(const std::string& bytes) {
   return converted(testing::scan_by_steps(testing::text_mode(bytes)).units);
 }
 
-TEST(ConvertLines, WritesTheOverviewLineByteForByte) {
+TEST(ConvertLines, WritesTheLineSangsRgyasByteForByte) {
   const std::string expected("\xFF\xFE\x66\x0F\x44\x0F\x66\x0F\x0B\x0F\x62\x0F\x92\x0F\xB1\x0F"
                              "\x66\x0F\x0D\x0F\x0D\x00\x0A\x00",
                              24);

@@ -1,5 +1,6 @@
 #include "converter/diagnostics.hpp"
 
+#include "tests/converter/recording_reporter.hpp"
 #include "tests/support/bytes.hpp"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,9 @@ TEST(EchoSyllable, SpellsCodesBackInRomanisedForm) {
       {"kgbsaiueo'+0()", "kgbsaiueo'+0()"},
       {std::string_view("k\0a\xFF", 4), std::string_view("k\0a\xFF", 4)},
   };
+  testing::recording_reporter reports;
   for (const auto& [syllable, echo] : cases)
-    EXPECT_EQ(echo_syllable(syllable), echo);
+    EXPECT_EQ(reports.echo_syllable(syllable), echo);
 }
 
 TEST(EchoSyllable, HoldsTheLongestSyllableSpelledOut) {
@@ -31,27 +33,29 @@ TEST(EchoSyllable, HoldsTheLongestSyllableSpelledOut) {
   std::string expected;
   for (int i = 0; i < 127; ++i)
     expected += "tsh";
-  EXPECT_EQ(echo_syllable(tsa_tsha), expected);
-  EXPECT_EQ(echo_syllable("Cos"), "chos"); // and the next echo replaces it
+  testing::recording_reporter reports;
+  EXPECT_EQ(reports.echo_syllable(tsa_tsha), expected);
+  EXPECT_EQ(reports.echo_syllable("Cos"), "chos"); // and the next echo replaces it
 }
 
-TEST(WriteDiagnostic, AppendsEachByteAsTheCodeUnitOfTheSameValue) {
+TEST(AppendReportText, AppendsEachByteAsTheCodeUnitOfTheSameValue) {
   static code_buffer piece;
   piece.clear();
-  write_diagnostic("", piece);
+  append_report_text("", piece);
   EXPECT_EQ(piece.size, 0u);
-  write_diagnostic(std::string_view("a\n\x01\x80\xFE\xFF\0", 7), piece);
+  append_report_text(std::string_view("a\n\x01\x80\xFE\xFF\0", 7), piece);
   EXPECT_EQ(testing::unit_names(piece.view()),
             testing::unit_names(std::u16string_view(u"a\n\u0001\u0080\u00FE\0\0", 7)));
 }
 
-TEST(WriteDiagnostic, CountsTheTextsItWrites) {
+TEST(Reporter, CountsTheReportsItMakes) {
   static code_buffer piece;
   piece.clear();
-  const std::size_t before = diagnostics_written();
-  write_diagnostic("\n", piece);
-  write_diagnostic("", piece);
-  EXPECT_EQ(diagnostics_written(), before + 2);
+  testing::recording_reporter reports;
+  EXPECT_EQ(reports.count(), 0u);
+  reports.report_brace("{", piece);
+  reports.report_spelling(report_kind::no_vowel, "kg", "kg", 0, piece);
+  EXPECT_EQ(reports.count(), 2u);
 }
 
 } // namespace

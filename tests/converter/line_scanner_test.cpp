@@ -1,5 +1,6 @@
 #include "converter/line_scanner.hpp"
 
+#include "tests/converter/recording_reporter.hpp"
 #include "tests/support/bytes.hpp"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@ struct piece {
 // Scans text from position to its end, one scan_step per piece.
 std::vector<piece> scan(std::string_view text, std::size_t position = 0) {
   static code_buffer buffer;
+  testing::recording_reporter reports;
   std::vector<piece> pieces;
   while (position < text.size()) {
     buffer.clear();
-    const std::size_t consumed = scan_step(text, position, buffer);
+    const std::size_t consumed = scan_step(text, position, buffer, reports);
     pieces.push_back({consumed, std::u16string(buffer.view())});
     position += consumed;
   }

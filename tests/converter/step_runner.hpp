@@ -4,11 +4,12 @@
 
 #include "converter/code_buffer.hpp"
 #include "converter/line_scanner.hpp"
-#include "tests/support/error_capture.hpp"
+#include "tests/converter/recording_reporter.hpp"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sylvert::testing {
 
@@ -25,17 +26,17 @@ scan_by_steps(std::string_view text,
               const std::function<void(std::size_t consumed, std::size_t left)>& check = {}) {
   static converter::code_buffer piece;
   scanned_text result;
-  error_capture errors;
+  recording_reporter reports;
   for (std::size_t position = 0; position < text.size();) {
     piece.clear();
     const std::size_t left = text.size() - position;
-    const std::size_t consumed = converter::scan_step(text, position, piece);
+    const std::size_t consumed = converter::scan_step(text, position, piece, reports);
     if (check)
       check(consumed, left);
     position += consumed;
     result.units += piece.view();
   }
-  result.reports = errors.text();
+  result.reports = std::move(reports.printed);
   return result;
 }
 

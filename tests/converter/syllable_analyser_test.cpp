@@ -1,5 +1,6 @@
 #include "converter/syllable_analyser.hpp"
 
+#include "tests/converter/recording_reporter.hpp"
 #include "tests/support/bytes.hpp"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ class AnalyseSyllable : public ::testing::TestWithParam<syllable_case> {};
 std::u16string analyse(std::string_view text) {
   static code_buffer piece;
   piece.clear();
-  analyse_syllable(text, piece);
+  testing::recording_reporter reports;
+  analyse_syllable(text, piece, reports);
   return std::u16string(piece.view());
 }
 
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Writing, AnalyseSyllable,
     ::testing::Values(syllable_case{"", u""}, syllable_case{"(", u"("}, syllable_case{")", u")"},
                       syllable_case{"12", u"12"}, syllable_case{"12ka", u"12\u0F40"},
-                      // the Overview's line: saRs/rgyas,
+                      // the line sangs rgyas/: saRs/rgyas,
                       syllable_case{"saRs", u"\u0F66\u0F44\u0F66"},
                       syllable_case{"rgyas", u"\u0F62\u0F92\u0FB1\u0F66"},
                       syllable_case{"bsgrubs", u"\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66"},
@@ -137,7 +139,8 @@ TEST(AnalyseSyllable, LeavesWhatThePieceAlreadyHolds) {
   static code_buffer piece;
   piece.clear();
   piece.append(u'\u0F0B');
-  analyse_syllable("ka", piece);
+  testing::recording_reporter reports;
+  analyse_syllable("ka", piece, reports);
   EXPECT_EQ(unit_names(piece.view()), unit_names(u"\u0F0B\u0F40"));
 }
 

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, Texts,
     ::testing::Values(
         text_case{"empty", "", u"", ""},
-        text_case{"overview_line", "saRs/rgyas,\n",
+        text_case{"sangs_rgyas_line", "saRs/rgyas,\n",
                   u"\u0F66\u0F44\u0F66\u0F0B\u0F62\u0F92\u0FB1\u0F66\u0F0D\r\n", ""},
         text_case{"crlf_lines", "ka\r\n\r\nga,\r\n", u"\u0F40\u0F0B\r\n\r\n\u0F42\u0F0D\r\n", ""},
         text_case{"empty_lines_get_no_tsheg", "\n\n/\n", u"\r\n\r\n\u0F0B\r\n", ""},

@@ -45,7 +45,7 @@ void expect_as_reference(const std::string& bytes, std::size_t read_limit) {
   EXPECT_TRUE(result.reports == expected.reports) << "reads of " << read_limit;
 }
 
-TEST(NormaliseLines, WritesTheOverviewLine) {
+TEST(NormaliseLines, WritesTheLineSangsRgyas) {
   EXPECT_EQ(normalise("sangs rgyas/\n").letter_code, "saRs/rgyas,\n");
 }
 

@@ -2,7 +2,6 @@
 
 #include "normaliser/conversion_rules.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
-#include "tests/support/error_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ TEST(PairResults, AgreeWithAStepWhateverFollows) {
   replacement_buffer replacement;
   std::size_t decided = 0;
   std::size_t disagreements = 0;
-  testing::error_capture errors; // pairs of capitals are steps, which report
+  std::size_t lowered = 0;
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
       const std::uint16_t result = pair_results[pair_index(static_cast<unsigned char>(first),
@@ -43,18 +42,19 @@ TEST(PairResults, AgreeWithAStepWhateverFollows) {
       const std::size_t consumed = result < two_byte_spelling ? 1 : 2;
       const std::string expected(1, static_cast<char>(result & 0xFF));
       for (const std::string& after : continuations) {
-        std::string text = std::string{static_cast<char>(first), static_cast<char>(second)} + after;
-        const std::string before = text;
+        const std::string text =
+            std::string{static_cast<char>(first), static_cast<char>(second)} + after;
         if (normalise_step(text.data(), text.size(), replacement) != consumed ||
-            replacement.view() != expected || text != before) {
+            replacement.view() != expected) {
           if (++disagreements <= 10)
-            ADD_FAILURE() << escaped(before) << ": the table says " << consumed << " "
+            ADD_FAILURE() << escaped(text) << ": the table says " << consumed << " "
                           << escaped(expected) << ", a step " << escaped(replacement.view());
         }
+        lowered += replacement.lowered_capital ? 1 : 0;
       }
     }
   }
-  EXPECT_EQ(errors.text(), "") << "a decided pair reported a capital";
+  EXPECT_EQ(lowered, 0u) << "a decided pair reported a capital";
   EXPECT_EQ(disagreements, 0u);
   // Nearly every pair is decided: those that are not begin a spelling of three or four
   // bytes or a two-byte replacement, stand for a capital to report, or hold the run stop.

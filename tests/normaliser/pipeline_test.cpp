@@ -49,7 +49,7 @@ void expect_same_both_ways(const both_ways& result) {
 
 // sangs rgyas/ to the last byte: saRs/rgyas, in letter code, then sa nga sa, tsheg,
 // ra ga(subjoined) ya(subscript) sa, shad, and CR LF without a tsheg after the shad.
-TEST(Pipeline, WritesTheOverviewExampleByteForByte) {
+TEST(Pipeline, WritesTheLineSangsRgyasByteForByte) {
   const both_ways result = run_pipeline("sangs rgyas/\n");
   const std::string expected("\xFF\xFE\x66\x0F\x44\x0F\x66\x0F\x0B\x0F\x62\x0F\x92\x0F\xB1\x0F"
                              "\x66\x0F\x0D\x0F\x0D\x00\x0A\x00",

@@ -2,7 +2,7 @@
 
 #include "normaliser/conversion_rules.hpp"
 #include "tests/normaliser/reference_normaliser.hpp"
-#include "tests/support/error_capture.hpp"
+#include "tests/normaliser/step_runner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +18,23 @@ using testing::escaped;
 // the reports of all of them at once.
 template <typename Texts> void expect_agreement(Texts texts) {
   replacement_buffer replacement;
+  std::string reports;
   std::string expected_reports;
   std::size_t disagreements = 0;
-  testing::error_capture errors;
   texts([&](const std::string& text) {
-    std::string stepped = text;
     std::string reference = text;
-    const std::size_t consumed = normalise_step(stepped.data(), stepped.size(), replacement);
+    const std::size_t consumed = normalise_step(text.data(), text.size(), replacement);
+    reports += testing::report_of_step(text.data(), replacement);
     const testing::reference_result expected = testing::reference_step(reference);
     expected_reports += expected.reports;
     if (consumed != expected.consumed || replacement.view() != expected.replacement ||
-        stepped != reference) {
+        replacement.lowered_capital != (reference != text)) {
       if (++disagreements <= 10)
         ADD_FAILURE() << escaped(text) << " gives " << consumed << " "
                       << escaped(replacement.view()) << ", the rule list " << expected.consumed
                       << " " << escaped(expected.replacement);
     }
   });
-  const std::string reports = errors.text();
   EXPECT_EQ(disagreements, 0u);
   EXPECT_TRUE(reports == expected_reports) << "the reports differ";
 }

@@ -37,7 +37,7 @@ TEST_P(EveryRule, ReplacesItsPattern) {
     EXPECT_EQ(outcome.consumed, rule.pattern.size()) << escaped(text);
     EXPECT_EQ(escaped(outcome.replacement), escaped(rule.replacement)) << escaped(text);
     EXPECT_EQ(outcome.reports, "") << escaped(text);
-    EXPECT_EQ(escaped(outcome.text_after), escaped(text));
+    EXPECT_FALSE(outcome.lowered_capital) << escaped(text);
   }
 }
 
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       order_case{"lone_quote", "\"a", "\"a", ""},
                       order_case{"colon", "a:", "aH", ""},
                       order_case{"ai_au", "kaikau", "kEkO", ""},
-                      order_case{"overview", "sangs rgyas/\n", "saRs/rgyas,\n", ""},
+                      order_case{"sangs_rgyas_line", "sangs rgyas/\n", "saRs/rgyas,\n", ""},
                       order_case{"copied", "\x80\xFF\t07()'\n", "\x80\xFF\t07()'\n", ""},
                       order_case{"nul", "k\0ha"s, "k\0ha"s, ""}),
     [](const auto& info) { return std::string(info.param.name); });

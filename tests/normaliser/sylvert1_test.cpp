@@ -63,7 +63,7 @@ TEST_P(Conversion, IsTheSameThroughEveryPath) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Conversion,
     ::testing::Values(
-        conversion_case{"overview", "sangs rgyas/\n", "saRs/rgyas,\n", ""},
+        conversion_case{"sangs_rgyas_line", "sangs rgyas/\n", "saRs/rgyas,\n", ""},
         conversion_case{"empty", "", "", ""},
         conversion_case{"no_last_line_end", "bkra shis\nbde legs", "bkra/fis\nbde/legs", ""},
         conversion_case{"crlf", "bka' 'gyur/\r\nbstan 'gyur//\r\n", "bka'/'gyur,\nbstan/'gyur,,\n",

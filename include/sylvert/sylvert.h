@@ -1,0 +1,104 @@
+/* SPDX-License-Identifier: Apache-2.0 */
+#ifndef SYLVERT_H
+#define SYLVERT_H
+/* sylvert: romanised Tibetan (extended Wylie, with Sanskrit) to Unicode Tibetan script,
+ * every syllable checked against the rules of Tibetan spelling. The C interface.
+ *
+ * A handle holds all the state of one conversion: create it with options, feed it text in
+ * chunks of any size, finish the text, free it. Output and reports reach callbacks, each
+ * with the user pointer given at creation. No function throws or keeps global state;
+ * different handles may be used by different threads at once.
+ *
+ *     sylvert_options options = sylvert_default_options();
+ *     options.format = SYLVERT_UTF8_LF;
+ *     sylvert_handle* s = sylvert_create(SYLVERT_PIPELINE, &options, write, report, user);
+ *     sylvert_feed(s, text, size);
+ *     sylvert_finish(s);
+ *     sylvert_free(s);
+ */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#include "sylvert/sylvert_export.h"
+
+typedef struct sylvert_handle sylvert_handle;
+
+typedef enum sylvert_conversion {
+  SYLVERT_NORMALISER = 0, /* romanised text to letter code (sylvert1) */
+  SYLVERT_CONVERTER = 1,  /* letter code to Tibetan (sylvert3) */
+  SYLVERT_PIPELINE = 2    /* romanised text to Tibetan in one pass */
+} sylvert_conversion;
+
+typedef enum sylvert_format {
+  SYLVERT_UTF16LE = 0,  /* UTF-16LE, byte-order mark, CR LF: sylvert3's bytes */
+  SYLVERT_UTF8_LF = 1,  /* UTF-8, no byte-order mark, LF */
+  SYLVERT_UTF8_CRLF = 2 /* UTF-8, no byte-order mark, CR LF */
+} sylvert_format;
+
+typedef enum sylvert_reports {
+  SYLVERT_REPORTS_IN_TEXT = 0, /* reports written into the text, as sylvert3 does */
+  SYLVERT_REPORTS_LEFT_OUT = 1 /* failing syllables written as their input text */
+} sylvert_reports;
+
+typedef enum sylvert_kind {
+  SYLVERT_UPPER_CASE = 0,
+  SYLVERT_BRACE = 1,
+  SYLVERT_TOO_LONG = 2,
+  SYLVERT_NO_VOWEL = 3,
+  SYLVERT_BAD_SUFFIX = 4,
+  SYLVERT_BAD_POSTSUFFIX = 5,
+  SYLVERT_BAD_PREFIX_CLUSTER = 6
+} sylvert_kind;
+
+typedef enum sylvert_status {
+  SYLVERT_OK = 0,
+  SYLVERT_INVALID_ARGUMENT = 1, /* a null handle or data pointer, an unknown option */
+  SYLVERT_OUT_OF_MEMORY = 2,
+  SYLVERT_CALLBACK_FAILED = 3 /* a C++ callback threw; the handle must be freed */
+} sylvert_status;
+
+typedef struct sylvert_options {
+  sylvert_format format;
+  sylvert_reports reports;
+  unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
+} sylvert_options;
+
+/* A report and where it stands in the input (for the pipeline, in the romanised text). */
+typedef struct sylvert_diagnostic {
+  sylvert_kind kind;
+  uint64_t line;       /* 1-based, counting line feeds */
+  uint64_t column;     /* 1-based byte column in that line */
+  uint64_t length;     /* bytes of input the offending text takes */
+  const char* message; /* the report as the programs print it; valid during the call */
+  size_t message_size; /* its bytes (it may hold a NUL) */
+} sylvert_diagnostic;
+
+typedef void (*sylvert_write_fn)(void* user, const char* data, size_t size);
+typedef void (*sylvert_report_fn)(void* user, const sylvert_diagnostic* diagnostic);
+
+SYLVERT_API sylvert_options sylvert_default_options(void);
+
+/* Returns a new handle, or NULL for an unknown conversion or option, a null write
+ * callback, or no memory. options may be NULL (the defaults); report may be NULL. */
+SYLVERT_API sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_options* options,
+                                    sylvert_write_fn write, sylvert_report_fn report, void* user);
+SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size);
+/* Ends the text and writes the rest of its output; the handle then takes a new text. */
+SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);
+SYLVERT_API void sylvert_free(sylvert_handle* handle);
+
+/* "1.0.0" */
+SYLVERT_API const char* sylvert_version(void);
+/* A short English text for a status. */
+SYLVERT_API const char* sylvert_status_message(sylvert_status status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SYLVERT_H */

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// sylvert: romanised Tibetan (extended Wylie, with Sanskrit) to Unicode Tibetan script,
+// every syllable checked against the rules of Tibetan spelling.
+//
+// Three conversions, each an object that the caller owns and that holds all the state of
+// one text: a normaliser stage (romanised text to letter code, what sylvert1 writes), a
+// converter stage (letter code to Tibetan, what sylvert3 writes) and a pipeline (romanised text
+// to Tibetan in one pass). Text is fed in chunks of any size; output goes to a sink as it
+// is made, reports to another; finish() ends the text. The bytes are the same whatever
+// the chunks, and memory stays bounded whatever the input. Objects share nothing, so
+// different threads may use different objects at once.
+//
+//     sylvert::pipeline convert([](std::string_view bytes) { std::cout << bytes; },
+//                               [](const sylvert::diagnostic& d) { ... },
+//                               {sylvert::output_format::utf8_lf});
+//     convert.feed("bkra shis bde legs/\n");
+//     convert.finish();
+
+#include "sylvert/sylvert_export.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sylvert {
+
+// What a report is about.
+enum class diagnostic_kind : std::uint8_t {
+  upper_case,         // a capital that stands for no letter, lowered: "K - illegal upper case ..."
+  brace,              // "{" or "}"
+  too_long,           // a syllable of more than 127 letters; the rest is dropped
+  no_vowel,           // "... - Illegal tibetan syllable - no vowel"
+  bad_suffix,         // "... - Illegal tibetan syllable - bad suffix"
+  bad_postsuffix,     // "... - Illegal tibetan syllable - bad postsuffix"
+  bad_prefix_cluster, // "... - Illegal tibetan syllable - bad prefix cluster"
+};
+
+// A problem in the text, and where it stands in the input: for the pipeline, in the
+// romanised text the caller fed, not in the letter code made from it. A skipped
+// byte-order mark does not count.
+struct diagnostic {
+  diagnostic_kind kind;
+  std::uint64_t line;   // 1-based, counting the line feeds of the input
+  std::uint64_t column; // 1-based byte column in that line where the offending text begins
+  std::uint64_t length; // bytes of input the offending text takes
+  // The report exactly as the programs print it on their error stream, line ends
+  // included: "\nkadz - Illegal tibetan syllable - bad suffix\n". Valid during the call.
+  std::string_view message;
+};
+
+enum class output_format : std::uint8_t {
+  utf16le,   // UTF-16LE with a byte-order mark and CR LF line ends: sylvert3's bytes
+  utf8_lf,   // UTF-8 without a byte-order mark, LF line ends
+  utf8_crlf, // UTF-8 without a byte-order mark, CR LF line ends
+};
+
+enum class report_mode : std::uint8_t {
+  in_text,  // each report is written into the text where its syllable stood, as sylvert3 does
+  left_out, // a failing syllable (a brace, the letters a too-long syllable drops) is written
+            // as the input text it came from, so nothing is lost and lines stay aligned
+};
+
+struct options {
+  output_format format = output_format::utf16le;
+  report_mode reports = report_mode::in_text;
+  // For the pipeline: 1, all work on the caller's thread; 2, the normaliser stage works on
+  // a thread of its own, a block or two ahead, which takes a large text through in about
+  // the time of the converter stage alone. The output and report callbacks run on the
+  // caller's thread either way (read_from's source, with 2, on the other one), and the
+  // bytes are the same.
+  unsigned threads = 1;
+};
+
+using output_sink = std::function<void(std::string_view bytes)>;
+using diagnostic_sink = std::function<void(const diagnostic&)>;
+
+// Romanised text to letter-code text, byte for byte what sylvert1 writes. Reports capitals.
+class SYLVERT_API normaliser_stage {
+public:
+  explicit normaliser_stage(output_sink output, diagnostic_sink diagnostics = {});
+  ~normaliser_stage();
+  normaliser_stage(normaliser_stage&&) noexcept;
+  normaliser_stage& operator=(normaliser_stage&&) noexcept;
+
+  // Takes the next chunk of the text; output may follow at once or later.
+  void feed(std::string_view chunk);
+  // Reads the next part of the text from source until it returns 0: source(buffer,
+  // capacity) fills buffer with up to capacity bytes and returns their count. The text
+  // goes straight into the object's own buffer, with no copy on the way.
+  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
+  // Ends the text and writes the rest of its output; the object then takes a new text.
+  void finish();
+
+  struct state;
+
+private:
+  std::unique_ptr<state> state_;
+};
+
+// Letter-code text to Tibetan, byte for byte what sylvert3 writes in the default options.
+class SYLVERT_API converter_stage {
+public:
+  explicit converter_stage(output_sink output, diagnostic_sink diagnostics = {},
+                     const options& settings = {});
+  ~converter_stage();
+  converter_stage(converter_stage&&) noexcept;
+  converter_stage& operator=(converter_stage&&) noexcept;
+
+  void feed(std::string_view chunk);
+  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
+  void finish();
+
+  struct state;
+
+private:
+  std::unique_ptr<state> state_;
+};
+
+// Romanised text to Tibetan in one pass: the bytes of sylvert1 and sylvert3 one after the
+// other, with the reports of both stages placed in the romanised text. Within each block
+// of the text (256 KB), the reports of capitals come before those of syllables. If a
+// callback throws, the exception reaches the caller and the object can only be destroyed.
+class SYLVERT_API pipeline {
+public:
+  explicit pipeline(output_sink output, diagnostic_sink diagnostics = {},
+                    const options& settings = {});
+  ~pipeline();
+  pipeline(pipeline&&) noexcept;
+  pipeline& operator=(pipeline&&) noexcept;
+
+  void feed(std::string_view chunk);
+  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
+  void finish();
+
+  struct state;
+
+private:
+  std::unique_ptr<state> state_;
+};
+
+// A diagnostic that owns its message.
+struct diagnostic_record {
+  diagnostic_kind kind;
+  std::uint64_t line;
+  std::uint64_t column;
+  std::uint64_t length;
+  std::string message;
+};
+
+struct result {
+  std::string text; // the output bytes
+  std::vector<diagnostic_record> diagnostics;
+};
+
+// Whole-text conveniences for small inputs.
+SYLVERT_API result normalise(std::string_view romanised);
+SYLVERT_API result convert(std::string_view letter_code, const options& settings = {});
+SYLVERT_API result to_unicode(std::string_view romanised, const options& settings = {});
+
+// The library's version, "1.0.0".
+SYLVERT_API const char* version() noexcept;
+
+} // namespace sylvert

@@ -1,0 +1,217 @@
+#include "library/pipeline_state.hpp"
+
+#include <algorithm>
+
+namespace sylvert::library {
+
+pipeline_state::pipeline_state(converter::output_format format, bool inline_reports,
+                               unsigned threads, common::byte_sink output,
+                               common::report_sink reports)
+    : reports_(reports), threaded_(threads > 1),
+      converter_({format, inline_reports, false}, output, reports, this),
+      normaliser_({true, threaded_ ? ring_size : 2, threaded_ ? &wait_for_buffer : nullptr, this},
+                  {&take_letter_code, this},
+                  threaded_ ? common::report_sink{&take_report, this} : reports) {
+  if (threaded_) {
+    for (slot& s : ring_)
+      s.letter_code.resize(normaliser::normaliser_state::block_size + 16);
+    worker_ = std::thread([this] { work(); });
+  }
+}
+
+pipeline_state::~pipeline_state() {
+  if (threaded_) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+}
+
+// The normaliser's letter code of one block: converted at once, or put in the ring.
+void pipeline_state::take_letter_code(void* user, const char* data, std::size_t size) {
+  auto& self = *static_cast<pipeline_state*>(user);
+  if (!self.threaded_) {
+    self.converter_.feed(data, size);
+    return;
+  }
+  slot& s = self.slot_of(self.normaliser_.next_block() - 1);
+  s.block = self.normaliser_.last_block();
+  std::copy_n(data, size, s.letter_code.begin());
+  {
+    const std::lock_guard<std::mutex> lock(self.mutex_);
+    ++self.published_;
+  }
+  self.changed_.notify_all();
+}
+
+// A capital found on the normaliser's thread, kept with its block for the converter's.
+void pipeline_state::take_report(void* user, const common::located_report& report) {
+  auto& self = *static_cast<pipeline_state*>(user);
+  slot& s = self.slot_of(self.normaliser_.next_block());
+  s.reports.push_back(report);
+  s.text.append(report.text);
+}
+
+// Block n takes the buffer of block n - 4, which the converter needs while it converts
+// blocks n - 4 and n - 3, so until it has taken block n - 2.
+void pipeline_state::wait_for_buffer(void* user, std::uint64_t block) {
+  auto& self = *static_cast<pipeline_state*>(user);
+  std::unique_lock<std::mutex> lock(self.mutex_);
+  self.changed_.wait(lock, [&] { return self.abandoned_ || self.taken_ + 1 >= block; });
+}
+
+void pipeline_state::convert_slot(slot& s) {
+  std::size_t at = 0;
+  for (common::located_report& report : s.reports) {
+    report.text = std::string_view(s.text).substr(at, report.text.size());
+    at += report.text.size();
+    reports_(report);
+  }
+  s.reports.clear();
+  s.text.clear();
+  converter_.feed(s.letter_code.data(), static_cast<std::size_t>(s.block.letter_code_size));
+}
+
+void pipeline_state::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [&] { return stopping_ || !job_done_; });
+    if (stopping_)
+      return;
+    lock.unlock();
+    try {
+      job_();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    lock.lock();
+    job_done_ = true;
+    changed_.notify_all();
+  }
+}
+
+// Runs job on the normaliser's thread and converts the blocks it publishes as they come,
+// until the job is done and every block it published is converted.
+void pipeline_state::run(std::function<void()> job) {
+  if (!threaded_) {
+    job();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  job_ = std::move(job);
+  job_done_ = false;
+  changed_.notify_all();
+  try {
+    while (true) {
+      changed_.wait(lock, [&] { return published_ > taken_ || job_done_; });
+      if (published_ == taken_)
+        break;
+      const std::uint64_t block = taken_;
+      lock.unlock();
+      // Taken before it is converted: the converter looks back on it and the one before.
+      {
+        const std::lock_guard<std::mutex> relock(mutex_);
+        ++taken_;
+      }
+      changed_.notify_all();
+      convert_slot(slot_of(block));
+      lock.lock();
+    }
+  } catch (...) {
+    // A callback failed: let the normaliser's thread run to the end of its job unhindered.
+    if (!lock.owns_lock())
+      lock.lock();
+    abandoned_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return job_done_; });
+    throw;
+  }
+  if (failure_) {
+    std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(failure);
+  }
+}
+
+void pipeline_state::feed(const char* data, std::size_t size) {
+  run([&] { normaliser_.feed(data, size); });
+}
+
+void pipeline_state::feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity),
+                               void* user) {
+  run([&] { normaliser_.feed_from(read, user); });
+}
+
+void pipeline_state::finish() {
+  run([&] { normaliser_.finish(); });
+  converter_.finish();
+  walk_ = {};
+}
+
+// The block the converter took last (back 0) or the one before (back 1).
+const normaliser::normalised_block& pipeline_state::converted_block(std::uint64_t back) const {
+  if (!threaded_)
+    return back == 0 ? normaliser_.last_block() : normaliser_.block_before();
+  return ring_[(taken_ - 1 - back) % ring_size].block;
+}
+
+converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
+  const normaliser::normalised_block& last = converted_block(0);
+  const normaliser::normalised_block& block = at >= last.letter_code_offset ? last : converted_block(1);
+  if (walk_.block != block.letter_code_offset) {
+    walk_.block = block.letter_code_offset;
+    walk_.position = 0;
+    walk_.letter_code = block.letter_code_offset;
+    walk_.lines = block.lines;
+  }
+  // Steps on from the walk's place, or from the last spelling start before at if that is
+  // nearer or the walk has gone past.
+  const std::uint64_t relative = at - block.letter_code_offset;
+  const normaliser::spelling_start* const starts_end = block.starts + block.start_count;
+  const normaliser::spelling_start* start = std::upper_bound(
+      block.starts, starts_end, relative,
+      [](std::uint64_t value, const normaliser::spelling_start& s) { return value < s.letter_code; });
+  if (start != block.starts) {
+    --start;
+    const std::uint64_t from = block.letter_code_offset + start->letter_code;
+    if (walk_.letter_code > at || walk_.letter_code < from) {
+      walk_.position = start->text;
+      walk_.letter_code = from;
+    }
+  }
+  // Steps as the normaliser stepped, until the step that made the byte at (or the end).
+  while (walk_.letter_code < at && walk_.position < block.size) {
+    const std::size_t consumed = normaliser::normalise_step(
+        block.text + walk_.position, block.available - walk_.position, step_);
+    if (walk_.letter_code + step_.size > at)
+      break; // at is inside the letter code of this step: "ny" from "n.y"
+    walk_.position += consumed;
+    walk_.letter_code += step_.size;
+  }
+  const std::uint64_t offset = block.offset + walk_.position;
+  // The line cursor only goes forward; a report before it is on its line (a syllable
+  // holds no line end) or, rarely, makes it count again from the block's start.
+  common::line_cursor& lines = walk_.lines;
+  if (offset < lines.offset) {
+    if (offset >= lines.line_start)
+      return {offset, {lines.line, offset - lines.line_start + 1}};
+    lines = block.lines;
+  }
+  return {offset, lines.locate(block.text, block.offset, offset)};
+}
+
+void pipeline_state::append_input(std::uint64_t begin, std::uint64_t end,
+                                  converter::code_buffer& piece) {
+  for (const normaliser::normalised_block* block : {&converted_block(1), &converted_block(0)}) {
+    const std::uint64_t from = std::max(begin, block->offset);
+    const std::uint64_t to = std::min(end, block->offset + block->size);
+    for (std::uint64_t at = from; at < to; ++at)
+      piece.append(
+          static_cast<char16_t>(static_cast<unsigned char>(block->text[at - block->offset])));
+  }
+}
+
+} // namespace sylvert::library

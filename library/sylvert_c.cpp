@@ -1,0 +1,113 @@
+// The C interface over the C++ one: no exception crosses it, every pointer is checked.
+#include "sylvert/sylvert.h"
+#include "sylvert/sylvert.hpp"
+
+#include <exception>
+#include <new>
+#include <variant>
+
+struct sylvert_handle {
+  std::variant<sylvert::normaliser_stage, sylvert::converter_stage, sylvert::pipeline> object;
+  bool failed = false; // a callback threw: the text is lost, only free is left
+};
+
+namespace {
+
+struct callbacks {
+  sylvert_write_fn write;
+  sylvert_report_fn report;
+  void* user;
+
+  sylvert::output_sink output() const {
+    return [w = write, u = user](std::string_view bytes) { w(u, bytes.data(), bytes.size()); };
+  }
+  sylvert::diagnostic_sink diagnostics() const {
+    if (report == nullptr)
+      return {};
+    return [r = report, u = user](const sylvert::diagnostic& d) {
+      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind), d.line,        d.column,
+                                 d.length,                         d.message.data(), d.message.size()};
+      r(u, &c);
+    };
+  }
+};
+
+template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action&& action) {
+  if (handle == nullptr)
+    return SYLVERT_INVALID_ARGUMENT;
+  if (handle->failed)
+    return SYLVERT_CALLBACK_FAILED;
+  try {
+    std::visit(action, handle->object);
+    return SYLVERT_OK;
+  } catch (const std::bad_alloc&) {
+    handle->failed = true;
+    return SYLVERT_OUT_OF_MEMORY;
+  } catch (...) {
+    handle->failed = true;
+    return SYLVERT_CALLBACK_FAILED;
+  }
+}
+
+} // namespace
+
+extern "C" {
+
+sylvert_options sylvert_default_options(void) {
+  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1};
+}
+
+sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_options* options,
+                        sylvert_write_fn write, sylvert_report_fn report, void* user) {
+  const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
+  if (write == nullptr || chosen.format < SYLVERT_UTF16LE || chosen.format > SYLVERT_UTF8_CRLF ||
+      chosen.reports < SYLVERT_REPORTS_IN_TEXT || chosen.reports > SYLVERT_REPORTS_LEFT_OUT ||
+      chosen.threads < 1 || chosen.threads > 2)
+    return nullptr;
+  const callbacks to{write, report, user};
+  const sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
+                                  static_cast<sylvert::report_mode>(chosen.reports),
+                                  chosen.threads};
+  try {
+    switch (conversion) {
+    case SYLVERT_NORMALISER:
+      return new sylvert_handle{sylvert::normaliser_stage(to.output(), to.diagnostics())};
+    case SYLVERT_CONVERTER:
+      return new sylvert_handle{sylvert::converter_stage(to.output(), to.diagnostics(), settings)};
+    case SYLVERT_PIPELINE:
+      return new sylvert_handle{sylvert::pipeline(to.output(), to.diagnostics(), settings)};
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size) {
+  if (data == nullptr && size > 0)
+    return SYLVERT_INVALID_ARGUMENT;
+  return guarded(handle, [&](auto& object) { object.feed({data, size}); });
+}
+
+sylvert_status sylvert_finish(sylvert_handle* handle) {
+  return guarded(handle, [](auto& object) { object.finish(); });
+}
+
+void sylvert_free(sylvert_handle* handle) { delete handle; }
+
+const char* sylvert_version(void) { return sylvert::version(); }
+
+const char* sylvert_status_message(sylvert_status status) {
+  switch (status) {
+  case SYLVERT_OK:
+    return "success";
+  case SYLVERT_INVALID_ARGUMENT:
+    return "invalid argument";
+  case SYLVERT_OUT_OF_MEMORY:
+    return "out of memory";
+  case SYLVERT_CALLBACK_FAILED:
+    return "a callback failed";
+  }
+  return "unknown status";
+}
+
+} // extern "C"

@@ -1,0 +1,96 @@
+#include "programs/program_entry.hpp"
+
+#include "common/prefix_compare.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sylvert::programs {
+
+namespace {
+
+// Diagnostics can be many (one per illegal syllable); an unbuffered error stream would
+// make a system call for each of their pieces.
+std::array<char, 1 << 16> error_stream_buffer;
+
+int fail_to_open(const program& prog, const char* name) {
+  std::printf("%s can't open %s\n", prog.name, name);
+  return 1;
+}
+
+// A program started with a standard stream closed would open its files on that
+// descriptor, and then read its output as its input or write its text as diagnostics.
+// As the classic Unix tools do, each closed one of the three is opened on /dev/null
+// first, the wrong way round, so that using it still fails: reading the standard input
+// gives "can't read", writing the standard output "can't write".
+void open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+      if (opened != fd && opened >= 0)
+        close(opened); // another thread took the descriptor; nothing to protect then
+    }
+  }
+}
+
+// Whether output_name is an existing regular file that is the open input (the same
+// device and inode, through a link or not): opening it for writing would empty the input
+// before it is read.
+bool is_the_input(std::FILE* input, const char* output_name) {
+  struct stat in {};
+  struct stat out {};
+  if (fstat(fileno(input), &in) != 0 || stat(output_name, &out) != 0)
+    return false;
+  return S_ISREG(out.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+} // namespace
+
+int run_program(const program& prog, int argc, char** argv) {
+  open_standard_descriptors();
+  if (argc != 3) {
+    std::printf("%s: wrong number of arguments", prog.name);
+    return 1;
+  }
+  const char* input_name = argv[1];
+  const char* output_name = argv[2];
+
+  common::text_input input;
+  input.stream =
+      common::begins_with(input_name, "stdin:") ? stdin : std::fopen(input_name, "r");
+  if (input.stream == nullptr)
+    return fail_to_open(prog, input_name);
+
+  const bool to_stdout = common::begins_with(output_name, "stdout:");
+  if (!to_stdout && is_the_input(input.stream, output_name)) {
+    std::printf("%s: input and output are the same file\n", prog.name);
+    return 1;
+  }
+  common::byte_output output;
+  output.stream = to_stdout ? stdout : std::fopen(output_name, prog.output_mode);
+  if (output.stream == nullptr)
+    return fail_to_open(prog, output_name);
+
+  std::setvbuf(stderr, error_stream_buffer.data(), _IOFBF, error_stream_buffer.size());
+  prog.convert(input, output);
+
+  std::fclose(input.stream);
+  const bool written = common::close_output(output);
+  int status = 0;
+  if (input.failed) {
+    std::fprintf(stderr, "%s can't read %s\n", prog.name, input_name);
+    status = 1;
+  }
+  if (!written) {
+    std::fprintf(stderr, "%s can't write %s\n", prog.name, output_name);
+    status = 1;
+  }
+  std::fflush(stderr);
+  return status;
+}
+
+} // namespace sylvert::programs

@@ -1,0 +1,91 @@
+/* The C interface, from C: a conversion through callbacks with a user pointer, its
+ * reports, and the refusals of bad arguments. */
+#include <sylvert/sylvert.h>
+
+#include <stdio.h>
+#include <string.h>
+
+static int failures = 0;
+
+#define CHECK(condition)                                                                           \
+  do {                                                                                             \
+    if (!(condition)) {                                                                            \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);              \
+      ++failures;                                                                                  \
+    }                                                                                              \
+  } while (0)
+
+struct collected {
+  char text[256];
+  size_t size;
+  sylvert_diagnostic first;
+  char message[128];
+  int reports;
+};
+
+static void write_text(void* user, const char* data, size_t size) {
+  struct collected* c = user;
+  if (c->size + size <= sizeof c->text) {
+    memcpy(c->text + c->size, data, size);
+    c->size += size;
+  }
+}
+
+static void take_report(void* user, const sylvert_diagnostic* d) {
+  struct collected* c = user;
+  if (c->reports++ == 0 && d->message_size < sizeof c->message) {
+    c->first = *d;
+    memcpy(c->message, d->message, d->message_size);
+    c->message[d->message_size] = '\0';
+  }
+}
+
+int main(void) {
+  struct collected c;
+  memset(&c, 0, sizeof c);
+  sylvert_options options = sylvert_default_options();
+  options.format = SYLVERT_UTF8_LF;
+  sylvert_handle* s = sylvert_create(SYLVERT_PIPELINE, &options, write_text, take_report, &c);
+  CHECK(s != NULL);
+  CHECK(sylvert_feed(s, "ka k", 4) == SYLVERT_OK);
+  CHECK(sylvert_feed(s, "ax\n", 3) == SYLVERT_OK);
+  CHECK(sylvert_finish(s) == SYLVERT_OK);
+  sylvert_free(s);
+
+  const char expected[] = "\xE0\xBD\x80\xE0\xBC\x8B\n"
+                          "kadz - Illegal tibetan syllable - bad suffix\n"
+                          "\xE0\xBC\x8B\n";
+  CHECK(c.size == sizeof expected - 1 && memcmp(c.text, expected, c.size) == 0);
+  CHECK(c.reports == 1);
+  CHECK(c.first.kind == SYLVERT_BAD_SUFFIX);
+  CHECK(c.first.line == 1 && c.first.column == 4 && c.first.length == 3);
+  CHECK(strcmp(c.message, "\nkadz - Illegal tibetan syllable - bad suffix\n") == 0);
+
+  /* The converter stage with no report callback, default options: sylvert3's bytes. */
+  memset(&c, 0, sizeof c);
+  s = sylvert_create(SYLVERT_CONVERTER, NULL, write_text, NULL, &c);
+  CHECK(s != NULL);
+  CHECK(sylvert_feed(s, "ka,\n", 4) == SYLVERT_OK);
+  CHECK(sylvert_finish(s) == SYLVERT_OK);
+  sylvert_free(s);
+  CHECK(c.size == 10 && memcmp(c.text, "\xFF\xFE\x40\x0F\x0D\x0F\r\0\n\0", 10) == 0);
+
+  /* Refusals. */
+  CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
+  CHECK(sylvert_create((sylvert_conversion)7, NULL, write_text, NULL, &c) == NULL);
+  options.format = (sylvert_format)9;
+  CHECK(sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c) == NULL);
+  CHECK(sylvert_feed(NULL, "ka", 2) == SYLVERT_INVALID_ARGUMENT);
+  CHECK(sylvert_finish(NULL) == SYLVERT_INVALID_ARGUMENT);
+  s = sylvert_create(SYLVERT_NORMALISER, NULL, write_text, NULL, &c);
+  CHECK(sylvert_feed(s, NULL, 3) == SYLVERT_INVALID_ARGUMENT);
+  CHECK(sylvert_feed(s, NULL, 0) == SYLVERT_OK);
+  sylvert_free(s);
+  sylvert_free(NULL);
+
+  CHECK(strcmp(sylvert_version(), "1.0.0") == 0);
+  CHECK(strcmp(sylvert_status_message(SYLVERT_OK), "success") == 0);
+
+  printf("c_api_test: %s\n", failures == 0 ? "passed" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Helpers for tests of the library's public face: whole conversions collected in memory,
+// the same text fed in given chunks, and readable diagnostics.
+
+#include <sylvert/sylvert.hpp>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sylvert::testing {
+
+inline const char* kind_name(diagnostic_kind kind) {
+  switch (kind) {
+  case diagnostic_kind::upper_case:
+    return "upper_case";
+  case diagnostic_kind::brace:
+    return "brace";
+  case diagnostic_kind::too_long:
+    return "too_long";
+  case diagnostic_kind::no_vowel:
+    return "no_vowel";
+  case diagnostic_kind::bad_suffix:
+    return "bad_suffix";
+  case diagnostic_kind::bad_postsuffix:
+    return "bad_postsuffix";
+  case diagnostic_kind::bad_prefix_cluster:
+    return "bad_prefix_cluster";
+  }
+  return "?";
+}
+
+// "bad_suffix 1:4+3", the place of a diagnostic, for comparing lists of them.
+inline std::string place(const diagnostic_record& d) {
+  return std::string(kind_name(d.kind)) + " " + std::to_string(d.line) + ":" +
+         std::to_string(d.column) + "+" + std::to_string(d.length);
+}
+
+inline std::vector<std::string> places(const result& r) {
+  std::vector<std::string> all;
+  for (const diagnostic_record& d : r.diagnostics)
+    all.push_back(place(d));
+  return all;
+}
+
+// Everything a conversion gave: the text, then each diagnostic's place and message.
+inline std::string everything(const result& r) {
+  std::string all = r.text;
+  for (const diagnostic_record& d : r.diagnostics)
+    all += "\n#" + place(d) + " " + d.message;
+  return all;
+}
+
+enum class stage { normaliser, converter, pipeline };
+
+// Feeds text to a new object of the stage in pieces cut at cuts (offsets, ascending).
+inline result run_in_chunks(stage which, std::string_view text, const std::vector<std::size_t>& cuts,
+                            const options& settings = {}) {
+  result out;
+  const output_sink output = [&](std::string_view bytes) { out.text.append(bytes); };
+  const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+    out.diagnostics.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+  };
+  auto feed_all = [&](auto& object) {
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+      object.feed(text.substr(from, cut - from));
+      from = cut;
+    }
+    object.feed(text.substr(from));
+    object.finish();
+  };
+  if (which == stage::normaliser) {
+    normaliser_stage object(output, diagnostics);
+    feed_all(object);
+  } else if (which == stage::converter) {
+    converter_stage object(output, diagnostics, settings);
+    feed_all(object);
+  } else {
+    pipeline object(output, diagnostics, settings);
+    feed_all(object);
+  }
+  return out;
+}
+
+inline result run_whole(stage which, std::string_view text, const options& settings = {}) {
+  switch (which) {
+  case stage::normaliser:
+    return normalise(text);
+  case stage::converter:
+    return convert(text, settings);
+  default:
+    return to_unicode(text, settings);
+  }
+}
+
+} // namespace sylvert::testing

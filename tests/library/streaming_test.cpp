@@ -1,0 +1,204 @@
+// Feeding a text in chunks gives the bytes and reports of one whole call, for each stage,
+// output form and report mode; the pipeline gives what the two stages give one after the
+// other; the output forms hold the same text; and reports left out of the text lose
+// nothing of it.
+#include "tests/library/library_support.hpp"
+#include "tests/support/bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iconv.h>
+#include <iterator>
+#include <random>
+
+namespace sylvert::testing {
+namespace {
+
+std::string sample() {
+  std::ifstream in(SAMPLES_DIR "/sample.txt", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Short texts with the corners of reading and converting: a byte-order mark, CR LF, a
+// lone CR, capitals, braces, too-long syllables, NUL and high bytes, the end mark 0x1A.
+const std::vector<std::string>& small_texts() {
+  static const std::vector<std::string> texts = {
+      "",
+      "\xEF\xBB\xBF"
+      "bkra shis/\r\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFka\r\r\n",
+      "sangs rgyas/\nKha ba\r\n\r\nkax {ga} Th D\n",
+      "ka" + std::string(140, 'g') + "a/ lo\n",
+      std::string("k\0a \x80\xFF ga\rkha\n", 14),
+      "n.ya g.yag k+Sha r-i dhar+ma/ //|| \"n\"s\n",
+      "ka\x1Aga\n",
+      "bsgrubss kax",
+  };
+  return texts;
+}
+
+// Every output form and report mode, each with the pipeline on one thread and on two.
+std::vector<options> all_options() {
+  std::vector<options> all;
+  for (const output_format format :
+       {output_format::utf16le, output_format::utf8_lf, output_format::utf8_crlf})
+    for (const report_mode mode : {report_mode::in_text, report_mode::left_out})
+      for (const unsigned threads : {1u, 2u})
+        all.push_back({format, mode, threads});
+  return all;
+}
+
+// The same options on one thread: the result that every other way must give.
+options on_one_thread(options settings) {
+  settings.threads = 1;
+  return settings;
+}
+
+// The letter code of a text as the normaliser stage makes it: the converter's input.
+std::string letter_code(std::string_view romanised) { return normalise(romanised).text; }
+
+TEST(Streaming, EveryCutOfSmallTextsGivesTheWholeResult) {
+  for (const std::string& text : small_texts()) {
+    for (const stage which : {stage::normaliser, stage::converter, stage::pipeline}) {
+      const std::string input = which == stage::converter ? letter_code(text) : text;
+      for (const options& settings : all_options()) {
+        const std::string whole = everything(run_whole(which, input, on_one_thread(settings)));
+        for (std::size_t cut = 0; cut <= input.size(); ++cut)
+          ASSERT_EQ(everything(run_in_chunks(which, input, {cut}, settings)), whole)
+              << hex(input) << " cut at " << cut;
+        std::vector<std::size_t> bytes;
+        for (std::size_t cut = 1; cut < input.size(); ++cut)
+          bytes.push_back(cut);
+        ASSERT_EQ(everything(run_in_chunks(which, input, bytes, settings)), whole) << hex(input);
+      }
+    }
+  }
+}
+
+TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
+  std::string text;
+  std::mt19937 random(11);
+  while (text.size() < 3'000'000) {
+    text += sample();
+    text += small_texts()[random() % small_texts().size()];
+    text += std::string(random() % 3000, 'k') + " ";
+  }
+  text.erase(std::remove(text.begin(), text.end(), '\x1A'), text.end());
+  for (const stage which : {stage::normaliser, stage::converter, stage::pipeline}) {
+    const std::string input = which == stage::converter ? letter_code(text) : text;
+    for (const options& settings : {options{}, options{output_format::utf8_lf, report_mode::left_out, 2}}) {
+      const std::string whole = everything(run_whole(which, input, on_one_thread(settings)));
+      for (int round = 0; round < 3; ++round) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0; at < input.size(); at += 1 + random() % (round == 0 ? 7 : 300000))
+          cuts.push_back(at);
+        ASSERT_EQ(everything(run_in_chunks(which, input, cuts, settings)), whole)
+            << "round " << round;
+      }
+    }
+  }
+}
+
+// The plain path: the normaliser stage, then the converter stage on its letter code. Its
+// converter reports stand in the letter code, so only the bytes and the messages compare.
+TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
+  std::vector<std::string> texts = small_texts();
+  texts.push_back(sample());
+  for (const std::string& text : texts) {
+    for (const options& settings : all_options()) {
+      if (settings.reports == report_mode::left_out)
+        continue; // left out, the pipeline writes back romanised text, not letter code
+      const result normalised = normalise(text);
+      const result converted = convert(normalised.text, settings);
+      const result piped = to_unicode(text, settings);
+      ASSERT_EQ(hex(piped.text), hex(to_unicode(text, on_one_thread(settings)).text));
+      EXPECT_EQ(hex(piped.text), hex(converted.text));
+      std::vector<std::string> messages;
+      for (const result* r : {&normalised, &converted})
+        for (const diagnostic_record& d : r->diagnostics)
+          messages.push_back(d.message);
+      std::vector<std::string> piped_messages;
+      for (const diagnostic_record& d : piped.diagnostics)
+        piped_messages.push_back(d.message);
+      EXPECT_EQ(piped_messages, messages) << hex(text);
+    }
+  }
+}
+
+// UTF-16LE decoded by iconv, without its byte-order mark.
+std::string utf8_of_utf16(std::string_view utf16) {
+  iconv_t to_utf8 = iconv_open("UTF-8", "UTF-16LE");
+  std::string in(utf16.substr(2)); // after FF FE
+  std::string out(in.size() * 2 + 16, '\0');
+  char* from = in.data();
+  std::size_t left = in.size();
+  char* to = out.data();
+  std::size_t room = out.size();
+  EXPECT_NE(iconv(to_utf8, &from, &left, &to, &room), static_cast<std::size_t>(-1));
+  iconv_close(to_utf8);
+  out.resize(out.size() - room);
+  return out;
+}
+
+TEST(OutputForms, HoldTheSameText) {
+  std::vector<std::string> texts = small_texts();
+  texts.push_back(sample());
+  for (const std::string& text : texts) {
+    const std::string utf16 = to_unicode(text).text;
+    ASSERT_EQ(utf16.substr(0, 2), "\xFF\xFE");
+    const std::string crlf = utf8_of_utf16(utf16);
+    EXPECT_EQ(hex(to_unicode(text, {output_format::utf8_crlf}).text), hex(crlf));
+    std::string lf = crlf;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+      lf.erase(at, 1);
+    EXPECT_EQ(hex(to_unicode(text, {output_format::utf8_lf}).text), hex(lf));
+  }
+}
+
+TEST(ReportsLeftOut, WriteTheRomanisedTextOfWhatFails) {
+  const options left_out{output_format::utf8_lf, report_mode::left_out};
+  EXPECT_EQ(to_unicode("ka kax\n", left_out).text, "\u0F40\u0F0Bkax\u0F0B\n");
+  EXPECT_EQ(to_unicode("khax {n.yax}/\n", left_out).text, "khax\u0F0B{n.yax}\u0F0D\n");
+  EXPECT_EQ(to_unicode("bud+Dhax/\n", left_out).text, "bud+Dhax\u0F0D\n");
+  // The letters a too-long syllable drops are written too, after its first 127.
+  const std::string long_syllable = std::string(127, 'g') + std::string(300000, 'k');
+  EXPECT_EQ(to_unicode(long_syllable + "/\n", left_out).text, long_syllable + "\u0F0D\n");
+  std::string stacked; // k+k+ ... k+a: 127 letters of one legal syllable
+  for (int i = 0; i < 63; ++i)
+    stacked += "k+";
+  stacked += "a";
+  EXPECT_EQ(to_unicode(stacked + "kkkk/", left_out).text,
+            to_unicode(stacked, left_out).text + "kkkk\u0F0D");
+  // The converter stage alone writes its letter code back.
+  EXPECT_EQ(convert("Kax/{\n", left_out).text, "Kax\u0F0B{\u0F0B\n");
+  // The reports still reach the callback.
+  EXPECT_EQ(places(to_unicode("ka kax\n", left_out)), std::vector<std::string>{"bad_suffix 1:4+3"});
+}
+
+TEST(ReportsLeftOut, KeepEveryLineOfTheInput) {
+  const std::string text = sample();
+  const std::string out = to_unicode(text, {output_format::utf8_lf, report_mode::left_out}).text;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
+  // Each failing syllable's romanised text stands in the output.
+  for (const char* failing : {"bsgrubss", "lakSa"})
+    EXPECT_NE(out.find(failing), std::string::npos) << failing;
+}
+
+TEST(Objects, TakeANewTextAfterFinish) {
+  std::string out;
+  pipeline convert([&](std::string_view bytes) { out.append(bytes); }, {},
+                   {output_format::utf8_lf});
+  for (int round = 0; round < 2; ++round) {
+    convert.feed("bkra shis ");
+    convert.feed("bde legs/\n");
+    convert.finish();
+  }
+  const std::string one = to_unicode("bkra shis bde legs/\n", {output_format::utf8_lf}).text;
+  EXPECT_EQ(out, one + one);
+}
+
+TEST(Version, IsTheProjectVersion) { EXPECT_STREQ(version(), "1.0.0"); }
+
+} // namespace
+} // namespace sylvert::testing
