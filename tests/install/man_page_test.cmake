@@ -102,6 +102,7 @@ expect_messages_in_page(ARGS file out STATUS 1)
 expect_messages_in_page(ARGS text file IN unwritable STATUS 1)
 expect_messages_in_page(ARGS input out STATUS 1)
 expect_messages_in_page(ARGS text output TEXT "ka\n" STATUS 1)
+expect_messages_in_page(ARGS text text TEXT "ka\n" STATUS 1)
 
 # Problems in the text.
 if(NAME STREQUAL "sylvert1")
