@@ -4,8 +4,8 @@
 // where it stands without the text before it being kept.
 
 #include <algorithm>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string.h> // memrchr, a GNU extension
 

@@ -9,10 +9,10 @@
 namespace sylvert::common {
 
 enum class report_kind : std::uint8_t {
-  upper_case,        // the normaliser lowered a capital: "K - illegal upper case - ..."
-  brace,             // "{" or "}" in letter code
-  too_long,          // a syllable of more than 127 codes
-  no_vowel,          // the spelling reports of the converter
+  upper_case, // the normaliser lowered a capital: "K - illegal upper case - ..."
+  brace,      // "{" or "}" in letter code
+  too_long,   // a syllable of more than 127 codes
+  no_vowel,   // the spelling reports of the converter
   bad_suffix,
   bad_postsuffix,
   bad_prefix_cluster,

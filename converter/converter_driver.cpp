@@ -326,9 +326,9 @@ std::size_t read_input(void* user, char* buffer, std::size_t capacity) {
 } // namespace
 
 void convert_lines(common::text_input& input, common::byte_output& output) {
-  const auto state = std::make_unique<converter_state>(
-      converter_settings{}, common::byte_sink{&write_to_output, &output},
-      common::report_sink{&print_report, nullptr});
+  const auto state = std::make_unique<converter_state>(converter_settings{},
+                                                       common::byte_sink{&write_to_output, &output},
+                                                       common::report_sink{&print_report, nullptr});
   state->feed_from(&read_input, &input);
   state->finish();
 }

@@ -59,8 +59,7 @@ public:
   void feed(const char* data, std::size_t size);
   // Reads the text from source until it returns 0, converting as it goes: read(user,
   // buffer, capacity) fills buffer with up to capacity bytes and returns their count.
-  void feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity),
-                 void* user);
+  void feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity), void* user);
   // Ends the text: converts what was held back and writes the rest of the output. The
   // state is then ready for a new text.
   void finish();

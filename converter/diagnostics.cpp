@@ -57,8 +57,7 @@ std::string_view reporter::echo_syllable(std::string_view syllable) {
 }
 
 void reporter::report_brace(std::string_view brace, code_buffer& piece) {
-  const std::string_view text =
-      brace == "{" ? "\nIllegal use of { \n" : "\nIllegal use of } \n";
+  const std::string_view text = brace == "{" ? "\nIllegal use of { \n" : "\nIllegal use of } \n";
   make({report_kind::brace, brace, brace, piece.size, text}, piece);
 }
 

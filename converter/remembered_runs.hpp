@@ -56,9 +56,7 @@ public:
 private:
   static constexpr std::size_t bits = 13;
 
-  run* pair_of(std::uint64_t key) noexcept {
-    return &places_[hash(key) & ~std::size_t{1}];
-  }
+  run* pair_of(std::uint64_t key) noexcept { return &places_[hash(key) & ~std::size_t{1}]; }
   const run* pair_of(std::uint64_t key) const noexcept {
     return &places_[hash(key) & ~std::size_t{1}];
   }

@@ -160,7 +160,8 @@ const normaliser::normalised_block& pipeline_state::converted_block(std::uint64_
 
 converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
   const normaliser::normalised_block& last = converted_block(0);
-  const normaliser::normalised_block& block = at >= last.letter_code_offset ? last : converted_block(1);
+  const normaliser::normalised_block& block =
+      at >= last.letter_code_offset ? last : converted_block(1);
   if (walk_.block != block.letter_code_offset) {
     walk_.block = block.letter_code_offset;
     walk_.position = 0;
@@ -171,9 +172,11 @@ converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
   // nearer or the walk has gone past.
   const std::uint64_t relative = at - block.letter_code_offset;
   const normaliser::spelling_start* const starts_end = block.starts + block.start_count;
-  const normaliser::spelling_start* start = std::upper_bound(
-      block.starts, starts_end, relative,
-      [](std::uint64_t value, const normaliser::spelling_start& s) { return value < s.letter_code; });
+  const normaliser::spelling_start* start =
+      std::upper_bound(block.starts, starts_end, relative,
+                       [](std::uint64_t value, const normaliser::spelling_start& s) {
+                         return value < s.letter_code;
+                       });
   if (start != block.starts) {
     --start;
     const std::uint64_t from = block.letter_code_offset + start->letter_code;

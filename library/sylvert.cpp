@@ -52,8 +52,8 @@ struct normaliser_stage::state {
   sinks to;
   normaliser::normaliser_state stage;
   state(output_sink output, diagnostic_sink diagnostics)
-      : to{std::move(output), std::move(diagnostics)},
-        stage({}, to.byte_sink(), to.report_sink()) {}
+      : to{std::move(output), std::move(diagnostics)}, stage({}, to.byte_sink(), to.report_sink()) {
+  }
 };
 
 struct converter_stage::state {
@@ -80,7 +80,7 @@ struct pipeline::state {
   object::object(object&&) noexcept = default;                                                     \
   object& object::operator=(object&&) noexcept = default;                                          \
   void object::feed(std::string_view chunk) { state_->stage.feed(chunk.data(), chunk.size()); }    \
-  void object::read_from(const source_function& source) {                                         \
+  void object::read_from(const source_function& source) {                                          \
     state_->stage.feed_from(&read_source, const_cast<source_function*>(&source));                  \
   }                                                                                                \
   void object::finish() { state_->stage.finish(); }
@@ -93,7 +93,8 @@ SYLVERT_DEFINE_OBJECT(pipeline)
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
     : state_(std::make_unique<state>(std::move(output), std::move(diagnostics))) {}
 
-converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics, const options& settings)
+converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics,
+                                 const options& settings)
     : state_(std::make_unique<state>(std::move(output), std::move(diagnostics), settings)) {}
 
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
@@ -104,12 +105,12 @@ namespace {
 template <typename Object, typename... Settings>
 result convert_whole(std::string_view text, const Settings&... settings) {
   result out;
-  Object object([&](std::string_view bytes) { out.text.append(bytes); },
-                [&](const diagnostic& d) {
-                  out.diagnostics.push_back(
-                      {d.kind, d.line, d.column, d.length, std::string(d.message)});
-                },
-                settings...);
+  Object object(
+      [&](std::string_view bytes) { out.text.append(bytes); },
+      [&](const diagnostic& d) {
+        out.diagnostics.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+      },
+      settings...);
   object.feed(text);
   object.finish();
   return out;

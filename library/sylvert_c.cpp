@@ -25,8 +25,12 @@ struct callbacks {
     if (report == nullptr)
       return {};
     return [r = report, u = user](const sylvert::diagnostic& d) {
-      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind), d.line,        d.column,
-                                 d.length,                         d.message.data(), d.message.size()};
+      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind),
+                                 d.line,
+                                 d.column,
+                                 d.length,
+                                 d.message.data(),
+                                 d.message.size()};
       r(u, &c);
     };
   }
@@ -58,7 +62,7 @@ sylvert_options sylvert_default_options(void) {
 }
 
 sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_options* options,
-                        sylvert_write_fn write, sylvert_report_fn report, void* user) {
+                               sylvert_write_fn write, sylvert_report_fn report, void* user) {
   const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
   if (write == nullptr || chosen.format < SYLVERT_UTF16LE || chosen.format > SYLVERT_UTF8_CRLF ||
       chosen.reports < SYLVERT_REPORTS_IN_TEXT || chosen.reports > SYLVERT_REPORTS_LEFT_OUT ||

@@ -2,8 +2,8 @@
 
 #include "normaliser/pair_results.hpp"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -33,9 +33,7 @@ void normaliser_state::start_text() {
 }
 
 // Room for fresh bytes after the text, the held bytes of both filters before them.
-std::size_t normaliser_state::room() const noexcept {
-  return longest_carry + block_size - filled_;
-}
+std::size_t normaliser_state::room() const noexcept { return longest_carry + block_size - filled_; }
 
 void normaliser_state::feed(const char* data, std::size_t size) {
   while (size > 0) {
@@ -137,8 +135,7 @@ void normaliser_state::normalise_block(bool last) {
   std::size_t start_count = 0;
   if (!settings_.filter_twice) {
     // Four positions a turn: a position costs hardly more than the turn of a loop.
-    while (convert_position() && convert_position() && convert_position() &&
-           convert_position()) {
+    while (convert_position() && convert_position() && convert_position() && convert_position()) {
     }
   } else {
     // The same loop, stopping every sync_spacing bytes to note where a spelling begins:
@@ -152,16 +149,23 @@ void normaliser_state::normalise_block(bool last) {
       starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
                                         : spelling_start{position - 1, letter_code - 1};
       const char* const stop = at + sync_spacing;
-      while (at < stop && (more = convert_position() && convert_position() &&
-                                  convert_position() && convert_position())) {
+      while (at < stop && (more = convert_position() && convert_position() && convert_position() &&
+                                  convert_position())) {
       }
     }
   }
   const auto position = static_cast<std::size_t>(at - text);
   const auto written = static_cast<std::size_t>(out - normalised_.data());
 
-  current.block = {text,   position, size, offset_, letter_code_offset_, written, lines_,
-                   current.starts.data(), start_count};
+  current.block = {text,
+                   position,
+                   size,
+                   offset_,
+                   letter_code_offset_,
+                   written,
+                   lines_,
+                   current.starts.data(),
+                   start_count};
   lines_.advance(text, offset_, offset_ + position);
   offset_ += position;
   letter_code_offset_ += written;

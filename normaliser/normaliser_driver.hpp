@@ -44,13 +44,13 @@ struct spelling_start {
 // A block of romanised text and the letter code made from it: what a caller needs to
 // find the romanised text behind a letter-code byte, while the block is kept.
 struct normalised_block {
-  const char* text = nullptr;         // the romanised text of the block
-  std::size_t size = 0;               // its bytes that were normalised
-  std::size_t available = 0;          // its bytes in all, the carried ones included
-  std::uint64_t offset = 0;           // the offset of text[0] in the input, as read as text
+  const char* text = nullptr;           // the romanised text of the block
+  std::size_t size = 0;                 // its bytes that were normalised
+  std::size_t available = 0;            // its bytes in all, the carried ones included
+  std::uint64_t offset = 0;             // the offset of text[0] in the input, as read as text
   std::uint64_t letter_code_offset = 0; // the offset of its first letter-code byte
   std::uint64_t letter_code_size = 0;
-  common::line_cursor lines;          // the lines before text[0]
+  common::line_cursor lines; // the lines before text[0]
   // With filter_twice: a spelling start at least every sync_spacing bytes, in order, the
   // first at text[0]; from any of them, stepping on with normalise_step gives the
   // letter code of the block from there.
@@ -67,8 +67,7 @@ public:
   void feed(const char* data, std::size_t size);
   // Reads the text from source until it returns 0: read(user, buffer, capacity) fills
   // buffer with up to capacity bytes and returns their count.
-  void feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity),
-                 void* user);
+  void feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity), void* user);
   // Ends the text: normalises what was held back. The state is then ready for a new text;
   // its blocks stay as they are until that text's first block is written.
   void finish();

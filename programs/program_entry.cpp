@@ -60,8 +60,7 @@ int run_program(const program& prog, int argc, char** argv) {
   const char* output_name = argv[2];
 
   common::text_input input;
-  input.stream =
-      common::begins_with(input_name, "stdin:") ? stdin : std::fopen(input_name, "r");
+  input.stream = common::begins_with(input_name, "stdin:") ? stdin : std::fopen(input_name, "r");
   if (input.stream == nullptr)
     return fail_to_open(prog, input_name);
 

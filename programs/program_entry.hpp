@@ -26,10 +26,11 @@ int run_program(const program& prog, int argc, char** argv);
 // stage's buffer, its output written block by block, its reports printed on the error
 // stream as they come.
 template <typename Stage> void run_stage(common::text_input& input, common::byte_output& output) {
-  Stage stage([&](std::string_view bytes) { common::write_block(output, bytes.data(), bytes.size()); },
-              [](const auto& report) {
-                std::fwrite(report.message.data(), 1, report.message.size(), stderr);
-              });
+  Stage stage(
+      [&](std::string_view bytes) { common::write_block(output, bytes.data(), bytes.size()); },
+      [](const auto& report) {
+        std::fwrite(report.message.data(), 1, report.message.size(), stderr);
+      });
   stage.read_from([&](char* buffer, std::size_t capacity) {
     return common::read_bytes(input, buffer, capacity);
   });

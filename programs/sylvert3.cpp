@@ -4,6 +4,6 @@
 #include <sylvert/sylvert.hpp>
 
 int main(int argc, char** argv) {
-  return sylvert::programs::run_program({"sylvert3", "wb", &sylvert::programs::run_stage<sylvert::converter_stage>},
-                                        argc, argv);
+  return sylvert::programs::run_program(
+      {"sylvert3", "wb", &sylvert::programs::run_stage<sylvert::converter_stage>}, argc, argv);
 }

@@ -85,8 +85,9 @@ SYLVERT_API sylvert_options sylvert_default_options(void);
 
 /* Returns a new handle, or NULL for an unknown conversion or option, a null write
  * callback, or no memory. options may be NULL (the defaults); report may be NULL. */
-SYLVERT_API sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_options* options,
-                                    sylvert_write_fn write, sylvert_report_fn report, void* user);
+SYLVERT_API sylvert_handle* sylvert_create(sylvert_conversion conversion,
+                                           const sylvert_options* options, sylvert_write_fn write,
+                                           sylvert_report_fn report, void* user);
 SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size);
 /* Ends the text and writes the rest of its output; the handle then takes a new text. */
 SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);

@@ -106,7 +106,7 @@ private:
 class SYLVERT_API converter_stage {
 public:
   explicit converter_stage(output_sink output, diagnostic_sink diagnostics = {},
-                     const options& settings = {});
+                           const options& settings = {});
   ~converter_stage();
   converter_stage(converter_stage&&) noexcept;
   converter_stage& operator=(converter_stage&&) noexcept;

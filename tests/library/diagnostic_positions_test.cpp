@@ -42,7 +42,8 @@ std::vector<position_case> position_cases() {
          return line + "kax\n";
        }(),
        {"bad_suffix 1:100000+3"}},
-      {"too long, then its first letters have no vowel", "ka " + std::string(130, 'k') + "/\n",
+      {"too long, then its first letters have no vowel",
+       "ka " + std::string(130, 'k') + "/\n",
        {"too_long 1:4+130", "no_vowel 1:4+127"}},
       {"too long across blocks",
        "ga\n" + std::string(300000, 'k') + "a ka\n",
@@ -95,8 +96,9 @@ TEST(DiagnosticMessages, AreThePrintedReports) {
 // Generated text in plain spellings: the romanised text at each spelling report's place is
 // the syllable the report names, from its failing segment on.
 TEST(PipelinePositions, NameTheTextTheyPointAt) {
-  const std::vector<std::string> parts = {"ka", "kha", "bsgrubs", "rgyas", "kadz", "bsgrubss", "'gro",
-                                          "ksa", "mdzad", "bsgr", "phyag", "lo", "tshogs", "gzhon"};
+  const std::vector<std::string> parts = {"ka",       "kha",  "bsgrubs", "rgyas", "kadz",
+                                          "bsgrubss", "'gro", "ksa",     "mdzad", "bsgr",
+                                          "phyag",    "lo",   "tshogs",  "gzhon"};
   const std::vector<std::string> gaps = {" ", "/ ", "\n", "\r\n", "// ", " "};
   std::mt19937 random(7);
   std::string text;

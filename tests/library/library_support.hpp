@@ -56,8 +56,8 @@ inline std::string everything(const result& r) {
 enum class stage { normaliser, converter, pipeline };
 
 // Feeds text to a new object of the stage in pieces cut at cuts (offsets, ascending).
-inline result run_in_chunks(stage which, std::string_view text, const std::vector<std::size_t>& cuts,
-                            const options& settings = {}) {
+inline result run_in_chunks(stage which, std::string_view text,
+                            const std::vector<std::size_t>& cuts, const options& settings = {}) {
   result out;
   const output_sink output = [&](std::string_view bytes) { out.text.append(bytes); };
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {

@@ -87,7 +87,8 @@ TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
   text.erase(std::remove(text.begin(), text.end(), '\x1A'), text.end());
   for (const stage which : {stage::normaliser, stage::converter, stage::pipeline}) {
     const std::string input = which == stage::converter ? letter_code(text) : text;
-    for (const options& settings : {options{}, options{output_format::utf8_lf, report_mode::left_out, 2}}) {
+    for (const options& settings :
+         {options{}, options{output_format::utf8_lf, report_mode::left_out, 2}}) {
       const std::string whole = everything(run_whole(which, input, on_one_thread(settings)));
       for (int round = 0; round < 3; ++round) {
         std::vector<std::size_t> cuts;

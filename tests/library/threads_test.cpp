@@ -28,7 +28,8 @@ TEST(Threads, ConvertAtOnceAsAlone) {
       for (std::size_t at = 1000 * (i + 1); at < texts[i].size(); at += 4099 * (i + 1))
         cuts.push_back(at);
       // Half of them with the normaliser on a thread of its own.
-      together[i] = everything(run_in_chunks(stage::pipeline, texts[i], cuts, {{}, {}, static_cast<unsigned>(1 + i % 2)}));
+      together[i] = everything(run_in_chunks(stage::pipeline, texts[i], cuts,
+                                             {{}, {}, static_cast<unsigned>(1 + i % 2)}));
     });
   for (std::thread& thread : threads)
     thread.join();

@@ -14,17 +14,22 @@ namespace {
 struct program_under_test {
   std::string name;
   std::string path;
-  std::string bom_input;     // a byte-order mark, then "ka"
-  std::string bom_output;    // what the program writes for it
-  std::string empty_output;  // what it writes for no input
+  std::string bom_input;    // a byte-order mark, then "ka"
+  std::string bom_output;   // what the program writes for it
+  std::string empty_output; // what it writes for no input
 };
 
 void PrintTo(const program_under_test& p, std::ostream* os) { *os << p.name; }
 
 const std::vector<program_under_test>& programs() {
   static const std::vector<program_under_test> all = {
-      {"sylvert1", SYLVERT1, "\xEF\xBB\xBF" "ka kha\n", "ka/Ka\n", ""},
-      {"sylvert3", SYLVERT3, "\xEF\xBB\xBF" "ka/Ka\n",
+      {"sylvert1", SYLVERT1,
+       "\xEF\xBB\xBF"
+       "ka kha\n",
+       "ka/Ka\n", ""},
+      {"sylvert3", SYLVERT3,
+       "\xEF\xBB\xBF"
+       "ka/Ka\n",
        converted(u"\u0F40\u0F0B\u0F41\u0F0B\r\n"), "\xFF\xFE"},
   };
   return all;
