@@ -19,4 +19,20 @@ bool close_output(byte_output& output) {
   return !output.failed;
 }
 
+namespace {
+
+void write_to(void* user, const char* data, std::size_t size) {
+  write_block(*static_cast<byte_output*>(user), data, size);
+}
+
+void print(void*, const located_report& report) {
+  std::fwrite(report.text.data(), 1, report.text.size(), stderr);
+}
+
+} // namespace
+
+byte_sink sink_to(byte_output& output) noexcept { return {&write_to, &output}; }
+
+report_sink reports_to_error_stream() noexcept { return {&print, nullptr}; }
+
 } // namespace sylvert::common

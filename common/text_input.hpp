@@ -20,4 +20,9 @@ struct text_input {
 // input has ended.
 std::size_t read_bytes(text_input& input, char* buffer, std::size_t capacity);
 
+// read_bytes for a reader that takes a plain function and a user pointer to a text_input.
+inline std::size_t read_from_input(void* input, char* buffer, std::size_t capacity) {
+  return read_bytes(*static_cast<text_input*>(input), buffer, capacity);
+}
+
 } // namespace sylvert::common

@@ -309,27 +309,10 @@ void converter_state::write_dropped(std::string_view codes, code_buffer& piece) 
   }
 }
 
-namespace {
-
-void write_to_output(void* user, const char* data, std::size_t size) {
-  common::write_block(*static_cast<common::byte_output*>(user), data, size);
-}
-
-void print_report(void*, const common::located_report& report) {
-  std::fwrite(report.text.data(), 1, report.text.size(), stderr);
-}
-
-std::size_t read_input(void* user, char* buffer, std::size_t capacity) {
-  return common::read_bytes(*static_cast<common::text_input*>(user), buffer, capacity);
-}
-
-} // namespace
-
 void convert_lines(common::text_input& input, common::byte_output& output) {
-  const auto state = std::make_unique<converter_state>(converter_settings{},
-                                                       common::byte_sink{&write_to_output, &output},
-                                                       common::report_sink{&print_report, nullptr});
-  state->feed_from(&read_input, &input);
+  const auto state = std::make_unique<converter_state>(
+      converter_settings{}, common::sink_to(output), common::reports_to_error_stream());
+  state->feed_from(&common::read_from_input, &input);
   state->finish();
 }
 

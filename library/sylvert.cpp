@@ -40,65 +40,70 @@ struct sinks {
   common::report_sink report_sink() { return {&deliver, this}; }
 };
 
-using source_function = std::function<std::size_t(char*, std::size_t)>;
-
 std::size_t read_source(void* user, char* buffer, std::size_t capacity) {
-  return (*static_cast<const source_function*>(user))(buffer, capacity);
+  return (*static_cast<const text_source*>(user))(buffer, capacity);
 }
 
 } // namespace
 
-struct normaliser_stage::state {
+// A conversion's state: the caller's sinks and one stage or the pipeline.
+struct conversion::state {
   sinks to;
-  normaliser::normaliser_state stage;
-  state(output_sink output, diagnostic_sink diagnostics)
-      : to{std::move(output), std::move(diagnostics)}, stage({}, to.byte_sink(), to.report_sink()) {
+  explicit state(output_sink output, diagnostic_sink diagnostics)
+      : to{std::move(output), std::move(diagnostics)} {}
+  virtual ~state() = default;
+  virtual void feed(const char* data, std::size_t size) = 0;
+  virtual void feed_from(std::size_t (*read)(void*, char*, std::size_t), void* user) = 0;
+  virtual void finish() = 0;
+};
+
+namespace {
+
+template <typename Stage> struct state_of final : conversion::state {
+  Stage stage;
+  template <typename... Settings>
+  state_of(output_sink output, diagnostic_sink diagnostics, const Settings&... settings)
+      : state(std::move(output), std::move(diagnostics)),
+        stage(settings..., to.byte_sink(), to.report_sink()) {}
+  void feed(const char* data, std::size_t size) override { stage.feed(data, size); }
+  void feed_from(std::size_t (*read)(void*, char*, std::size_t), void* user) override {
+    stage.feed_from(read, user);
   }
+  void finish() override { stage.finish(); }
 };
 
-struct converter_stage::state {
-  sinks to;
-  converter::converter_state stage;
-  state(output_sink output, diagnostic_sink diagnostics, const options& settings)
-      : to{std::move(output), std::move(diagnostics)},
-        stage({format_of(settings.format), settings.reports == report_mode::in_text, true},
-              to.byte_sink(), to.report_sink()) {}
-};
+converter::converter_settings converter_settings_of(const options& settings) {
+  return {format_of(settings.format), settings.reports == report_mode::in_text, true};
+}
 
-struct pipeline::state {
-  sinks to;
-  library::pipeline_state stage;
-  state(output_sink output, diagnostic_sink diagnostics, const options& settings)
-      : to{std::move(output), std::move(diagnostics)},
-        stage(format_of(settings.format), settings.reports == report_mode::in_text,
-              settings.threads, to.byte_sink(), to.report_sink()) {}
-};
+} // namespace
 
-// The three objects share their shape: a state made on the heap, fed and finished.
-#define SYLVERT_DEFINE_OBJECT(object, ...)                                                         \
-  object::~object() = default;                                                                     \
-  object::object(object&&) noexcept = default;                                                     \
-  object& object::operator=(object&&) noexcept = default;                                          \
-  void object::feed(std::string_view chunk) { state_->stage.feed(chunk.data(), chunk.size()); }    \
-  void object::read_from(const source_function& source) {                                          \
-    state_->stage.feed_from(&read_source, const_cast<source_function*>(&source));                  \
-  }                                                                                                \
-  void object::finish() { state_->stage.finish(); }
+conversion::conversion(std::unique_ptr<state> made) : state_(std::move(made)) {}
+conversion::~conversion() = default;
+conversion::conversion(conversion&&) noexcept = default;
+conversion& conversion::operator=(conversion&&) noexcept = default;
 
-SYLVERT_DEFINE_OBJECT(normaliser_stage)
-SYLVERT_DEFINE_OBJECT(converter_stage)
-SYLVERT_DEFINE_OBJECT(pipeline)
-#undef SYLVERT_DEFINE_OBJECT
+void conversion::feed(std::string_view chunk) { state_->feed(chunk.data(), chunk.size()); }
+
+void conversion::read_from(const text_source& source) {
+  state_->feed_from(&read_source, const_cast<text_source*>(&source));
+}
+
+void conversion::finish() { state_->finish(); }
 
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
-    : state_(std::make_unique<state>(std::move(output), std::move(diagnostics))) {}
+    : conversion(std::make_unique<state_of<normaliser::normaliser_state>>(
+          std::move(output), std::move(diagnostics), normaliser::normaliser_settings{})) {}
 
 converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics,
                                  const options& settings)
-    : state_(std::make_unique<state>(std::move(output), std::move(diagnostics), settings)) {}
+    : conversion(std::make_unique<state_of<converter::converter_state>>(
+          std::move(output), std::move(diagnostics), converter_settings_of(settings))) {}
 
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
-    : state_(std::make_unique<state>(std::move(output), std::move(diagnostics), settings)) {}
+    : conversion(std::make_unique<state_of<library::pipeline_state>>(
+          std::move(output), std::move(diagnostics), format_of(settings.format),
+          settings.reports == report_mode::in_text, settings.threads)) {}
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "sylvert/sylvert.hpp"
 
 #include <exception>
+#include <memory>
 #include <new>
-#include <variant>
 
 struct sylvert_handle {
-  std::variant<sylvert::normaliser_stage, sylvert::converter_stage, sylvert::pipeline> object;
+  std::unique_ptr<sylvert::conversion> object;
   bool failed = false; // a callback threw: the text is lost, only free is left
 };
 
@@ -42,7 +42,7 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
   if (handle->failed)
     return SYLVERT_CALLBACK_FAILED;
   try {
-    std::visit(action, handle->object);
+    action(*handle->object);
     return SYLVERT_OK;
   } catch (const std::bad_alloc&) {
     handle->failed = true;
@@ -75,11 +75,14 @@ sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_opti
   try {
     switch (conversion) {
     case SYLVERT_NORMALISER:
-      return new sylvert_handle{sylvert::normaliser_stage(to.output(), to.diagnostics())};
+      return new sylvert_handle{
+          std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics())};
     case SYLVERT_CONVERTER:
-      return new sylvert_handle{sylvert::converter_stage(to.output(), to.diagnostics(), settings)};
+      return new sylvert_handle{
+          std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(), settings)};
     case SYLVERT_PIPELINE:
-      return new sylvert_handle{sylvert::pipeline(to.output(), to.diagnostics(), settings)};
+      return new sylvert_handle{
+          std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings)};
     }
   } catch (...) {
   }
@@ -89,11 +92,11 @@ sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_opti
 sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size) {
   if (data == nullptr && size > 0)
     return SYLVERT_INVALID_ARGUMENT;
-  return guarded(handle, [&](auto& object) { object.feed({data, size}); });
+  return guarded(handle, [&](sylvert::conversion& object) { object.feed({data, size}); });
 }
 
 sylvert_status sylvert_finish(sylvert_handle* handle) {
-  return guarded(handle, [](auto& object) { object.finish(); });
+  return guarded(handle, [](sylvert::conversion& object) { object.finish(); });
 }
 
 void sylvert_free(sylvert_handle* handle) { delete handle; }

@@ -180,27 +180,10 @@ void normaliser_state::normalise_block(bool last) {
   std::memcpy(this->text(), text + position, filled_);
 }
 
-namespace {
-
-void write_to_output(void* user, const char* data, std::size_t size) {
-  common::write_block(*static_cast<common::byte_output*>(user), data, size);
-}
-
-void print_report(void*, const common::located_report& report) {
-  std::fwrite(report.text.data(), 1, report.text.size(), stderr);
-}
-
-std::size_t read_input(void* user, char* buffer, std::size_t capacity) {
-  return common::read_bytes(*static_cast<common::text_input*>(user), buffer, capacity);
-}
-
-} // namespace
-
 void normalise_lines(common::text_input& input, common::byte_output& output) {
   const auto state = std::make_unique<normaliser_state>(
-      normaliser_settings{}, common::byte_sink{&write_to_output, &output},
-      common::report_sink{&print_report, nullptr});
-  state->feed_from(&read_input, &input);
+      normaliser_settings{}, common::sink_to(output), common::reports_to_error_stream());
+  state->feed_from(&common::read_from_input, &input);
   state->finish();
 }
 

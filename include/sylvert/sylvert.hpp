@@ -79,68 +79,54 @@ struct options {
 using output_sink = std::function<void(std::string_view bytes)>;
 using diagnostic_sink = std::function<void(const diagnostic&)>;
 
-// Romanised text to letter-code text, byte for byte what sylvert1 writes. Reports capitals.
-class SYLVERT_API normaliser_stage {
+using text_source = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+// What the three conversions share: a text is fed, then finished.
+class SYLVERT_API conversion {
 public:
-  explicit normaliser_stage(output_sink output, diagnostic_sink diagnostics = {});
-  ~normaliser_stage();
-  normaliser_stage(normaliser_stage&&) noexcept;
-  normaliser_stage& operator=(normaliser_stage&&) noexcept;
+  virtual ~conversion();
+  conversion(conversion&&) noexcept;
+  conversion& operator=(conversion&&) noexcept;
 
   // Takes the next chunk of the text; output may follow at once or later.
   void feed(std::string_view chunk);
   // Reads the next part of the text from source until it returns 0: source(buffer,
   // capacity) fills buffer with up to capacity bytes and returns their count. The text
   // goes straight into the object's own buffer, with no copy on the way.
-  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
+  void read_from(const text_source& source);
   // Ends the text and writes the rest of its output; the object then takes a new text.
   void finish();
 
   struct state;
 
+protected:
+  explicit conversion(std::unique_ptr<state> made);
+
 private:
   std::unique_ptr<state> state_;
 };
 
+// Romanised text to letter-code text, byte for byte what sylvert1 writes. Reports capitals.
+class SYLVERT_API normaliser_stage : public conversion {
+public:
+  explicit normaliser_stage(output_sink output, diagnostic_sink diagnostics = {});
+};
+
 // Letter-code text to Tibetan, byte for byte what sylvert3 writes in the default options.
-class SYLVERT_API converter_stage {
+class SYLVERT_API converter_stage : public conversion {
 public:
   explicit converter_stage(output_sink output, diagnostic_sink diagnostics = {},
                            const options& settings = {});
-  ~converter_stage();
-  converter_stage(converter_stage&&) noexcept;
-  converter_stage& operator=(converter_stage&&) noexcept;
-
-  void feed(std::string_view chunk);
-  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
-  void finish();
-
-  struct state;
-
-private:
-  std::unique_ptr<state> state_;
 };
 
 // Romanised text to Tibetan in one pass: the bytes of sylvert1 and sylvert3 one after the
 // other, with the reports of both stages placed in the romanised text. Within each block
 // of the text (256 KB), the reports of capitals come before those of syllables. If a
 // callback throws, the exception reaches the caller and the object can only be destroyed.
-class SYLVERT_API pipeline {
+class SYLVERT_API pipeline : public conversion {
 public:
   explicit pipeline(output_sink output, diagnostic_sink diagnostics = {},
                     const options& settings = {});
-  ~pipeline();
-  pipeline(pipeline&&) noexcept;
-  pipeline& operator=(pipeline&&) noexcept;
-
-  void feed(std::string_view chunk);
-  void read_from(const std::function<std::size_t(char* buffer, std::size_t capacity)>& source);
-  void finish();
-
-  struct state;
-
-private:
-  std::unique_ptr<state> state_;
 };
 
 // A diagnostic that owns its message.

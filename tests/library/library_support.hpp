@@ -5,6 +5,7 @@
 #include <sylvert/sylvert.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -63,25 +64,20 @@ inline result run_in_chunks(stage which, std::string_view text,
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {
     out.diagnostics.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
   };
-  auto feed_all = [&](auto& object) {
-    std::size_t from = 0;
-    for (const std::size_t cut : cuts) {
-      object.feed(text.substr(from, cut - from));
-      from = cut;
-    }
-    object.feed(text.substr(from));
-    object.finish();
-  };
-  if (which == stage::normaliser) {
-    normaliser_stage object(output, diagnostics);
-    feed_all(object);
-  } else if (which == stage::converter) {
-    converter_stage object(output, diagnostics, settings);
-    feed_all(object);
-  } else {
-    pipeline object(output, diagnostics, settings);
-    feed_all(object);
+  std::unique_ptr<conversion> object;
+  if (which == stage::normaliser)
+    object = std::make_unique<normaliser_stage>(output, diagnostics);
+  else if (which == stage::converter)
+    object = std::make_unique<converter_stage>(output, diagnostics, settings);
+  else
+    object = std::make_unique<pipeline>(output, diagnostics, settings);
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    object->feed(text.substr(from, cut - from));
+    from = cut;
   }
+  object->feed(text.substr(from));
+  object->finish();
   return out;
 }
 
