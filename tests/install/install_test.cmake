@@ -1,8 +1,9 @@
 # Installs the build tree into a fresh prefix, as a user would with
 #   cmake --install BUILD_DIR --prefix PREFIX
-# then checks the installed files and runs the installed programs on the samples.
+# then checks the installed files and runs the installed programs on the samples (the
+# example tests build a program on the installed library).
 #
-#   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=...
+#   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D LIBDIR=lib/...
 #         -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
 #         -P install_test.cmake
 
@@ -21,18 +22,35 @@ if(NOT status EQUAL 0)
 endif()
 
 # The layout of GNUInstallDirs: programs in bin/, pages in share/man/man1/, the copyright
-# and changelog in share/doc/sylvert/.
-set(expected doc/sylvert/copyright)
+# and changelog in share/doc/sylvert/; the library's headers in include/sylvert/, the
+# libraries with the files of CMake and pkg-config in LIBDIR (lib/<triplet> on Debian).
+set(expected share/doc/sylvert/copyright include/sylvert/sylvert.h include/sylvert/sylvert.hpp
+             include/sylvert/sylvert_export.h)
+foreach(file libsylvert.so.1.0.0 libsylvert.so.1 libsylvert.so libsylvert.a pkgconfig/sylvert.pc
+             cmake/sylvert/sylvertConfig.cmake cmake/sylvert/sylvertConfigVersion.cmake
+             cmake/sylvert/sylvertTargets.cmake)
+  list(APPEND expected ${LIBDIR}/${file})
+endforeach()
 foreach(program ${PROGRAMS})
-  list(APPEND expected bin/${program} man/man1/${program}.1.gz)
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
 foreach(path ${expected})
-  string(REGEX REPLACE "^(doc|man)/" "share/\\1/" path ${path})
   if(NOT EXISTS ${prefix}/${path})
     file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
     message(FATAL_ERROR "${path} is not installed; the prefix holds: ${installed}")
   endif()
 endforeach()
+# The library's names are links to the file of the full version, as ldconfig makes them.
+file(READ_SYMLINK ${prefix}/${LIBDIR}/libsylvert.so so_link)
+file(READ_SYMLINK ${prefix}/${LIBDIR}/libsylvert.so.1 soname_link)
+if(NOT so_link STREQUAL "libsylvert.so.1" OR NOT soname_link STREQUAL "libsylvert.so.1.0.0")
+  message(FATAL_ERROR "libsylvert.so -> ${so_link}, libsylvert.so.1 -> ${soname_link}")
+endif()
+# The doc directories of the library's Debian packages are made by cpack alone.
+file(GLOB doc_dirs RELATIVE ${prefix}/share/doc ${prefix}/share/doc/*)
+if(NOT doc_dirs STREQUAL "sylvert")
+  message(FATAL_ERROR "share/doc/ holds ${doc_dirs}, not sylvert alone")
+endif()
 
 check_installed_programs(${prefix}/bin ${WORK_DIR}/runs)
 

@@ -1,5 +1,6 @@
-# Runs lintian on the package that package_test.cmake built in WORK_DIR and fails on any
-# error or warning (information tags are printed, not failed).
+# Runs lintian on the three packages that package_test.cmake built in WORK_DIR and fails
+# on any error or warning (information tags are printed, not failed). The package of the
+# shared library overrides the two tags of cpack's ldconfig calls (see cmake/install.cmake).
 #
 #   cmake -D WORK_DIR=... -P lintian_test.cmake
 
@@ -10,8 +11,9 @@ if(NOT LINTIAN)
 endif()
 file(GLOB debs ${WORK_DIR}/*.deb)
 list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "no package in ${WORK_DIR}: the package test did not build one")
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "${count} packages in ${WORK_DIR}, not 3: the package test did not "
+                      "build them")
 endif()
 execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info ${debs}
                 OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE status)
