@@ -61,7 +61,7 @@ sylvert_options sylvert_default_options(void) {
   return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1};
 }
 
-sylvert_handle* sylvert_create(sylvert_conversion conversion, const sylvert_options* options,
+sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                sylvert_write_fn write, sylvert_report_fn report, void* user) {
   const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
   if (write == nullptr || chosen.format < SYLVERT_UTF16LE || chosen.format > SYLVERT_UTF8_CRLF ||

@@ -62,9 +62,10 @@ typedef enum sylvert_status {
   SYLVERT_CALLBACK_FAILED = 3 /* a C++ callback threw; the handle must be freed */
 } sylvert_status;
 
+/* The fields are ints, so that any value a caller puts there can be checked. */
 typedef struct sylvert_options {
-  sylvert_format format;
-  sylvert_reports reports;
+  int format;       /* a sylvert_format */
+  int reports;      /* a sylvert_reports */
   unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
 } sylvert_options;
 
@@ -83,11 +84,12 @@ typedef void (*sylvert_report_fn)(void* user, const sylvert_diagnostic* diagnost
 
 SYLVERT_API sylvert_options sylvert_default_options(void);
 
-/* Returns a new handle, or NULL for an unknown conversion or option, a null write
- * callback, or no memory. options may be NULL (the defaults); report may be NULL. */
-SYLVERT_API sylvert_handle* sylvert_create(sylvert_conversion conversion,
-                                           const sylvert_options* options, sylvert_write_fn write,
-                                           sylvert_report_fn report, void* user);
+/* Returns a new handle for conversion (a sylvert_conversion), or NULL for an unknown
+ * conversion or option, a null write callback, or no memory. options may be NULL (the
+ * defaults); report may be NULL. */
+SYLVERT_API sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
+                                           sylvert_write_fn write, sylvert_report_fn report,
+                                           void* user);
 SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size);
 /* Ends the text and writes the rest of its output; the handle then takes a new text. */
 SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);

@@ -72,8 +72,8 @@ int main(void) {
 
   /* Refusals. */
   CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
-  CHECK(sylvert_create((sylvert_conversion)7, NULL, write_text, NULL, &c) == NULL);
-  options.format = (sylvert_format)9;
+  CHECK(sylvert_create(7, NULL, write_text, NULL, &c) == NULL);
+  options.format = 9;
   CHECK(sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c) == NULL);
   CHECK(sylvert_feed(NULL, "ka", 2) == SYLVERT_INVALID_ARGUMENT);
   CHECK(sylvert_finish(NULL) == SYLVERT_INVALID_ARGUMENT);
