@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Thin wrappers over the CMake presets; see README.md.
 .PHONY: all demo test clean
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a reproducible corpus of romanised Tibetan for the benchmark.
 
     make_corpus.py OUTPUT MEGABYTES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // pipeline_file INPUT OUTPUT: romanised Tibetan to UTF-16LE Tibetan in one pass, with
 // sylvert::pipeline on two threads, for bench/run to time against
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation of both programs with their manual pages, of the library for other
 # programs to use, and the Debian packages.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Output whose every write is checked: a failed write, flush or close is remembered so
 // that the program can say so and end with a non-zero status instead of claiming success.

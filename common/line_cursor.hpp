@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a byte of a text stands as a line and a column, for text that passes by in
 // blocks: the cursor counts the line feeds of each block once, so that a report can say

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The prefix compare shared by both programs: a text matches a pattern when its first
 // bytes, as many as the pattern has, equal the pattern byte for byte (case-sensitive);

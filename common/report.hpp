@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the stages hand over about a problem in the text: its kind, where it stands in
 // the input, and the text that reports it, byte for byte as the programs print it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text as both programs read it, whatever delivers it (a file, a pipe, chunks handed to
 // the library): a UTF-8 byte-order mark (EF BB BF) at the very start is skipped, a CR

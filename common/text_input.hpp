@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Block reads from a stream, for the programs: what they read goes to a conversion, which
 // reads it as text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The legal consonant clusters: every group of letters that may stand in front of a vowel
 // or a stack mark, with the place of each letter in the syllable's structure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The converter's output is built as UTF-16 code units. A code_buffer is a fixed buffer of
 // them that lives for the whole run; pieces are appended and the owner writes it out as

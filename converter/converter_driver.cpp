@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "converter/converter_driver.hpp"
 
 #include "converter/line_scanner.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The conversion of letter-code text into Tibetan script, as a state that the caller
 // owns: text is fed in chunks of any size, the output goes to a sink, the reports to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every problem in the text is reported: by default twice, on the error stream and inside
 // the output at the place where it stands, with the offending syllable spelled back in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The letter code: one byte per Tibetan letter, vowel or mark. sylvert1 writes it,
 // sylvert3 reads it. This header holds the alphabet that orders the 43 letter codes and

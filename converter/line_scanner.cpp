@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "converter/line_scanner.hpp"
 
 #include "converter/syllable_analyser.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Cuts letter-code text into pieces: a mark (tsheg, shad, line end, space, bracket), an
 // illegal brace, or one syllable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The byte forms of the converter's output, built as UTF-16 code units: UTF-16LE with a
 // byte-order mark and CR LF line ends (what sylvert3 writes), or UTF-8 without a mark,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Real text repeats itself: a few hundred syllables make up most of a page, and a
 // syllable with the tsheg or shad after it is written the same way wherever it stands.

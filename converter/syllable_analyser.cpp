@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "converter/syllable_analyser.hpp"
 
 #include "converter/cluster_table.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Checks one syllable of letter code against the rules of Tibetan spelling and writes its
 // Tibetan letters and signs, or reports it as illegal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts a romanised text with a mistake in it to Tibetan in UTF-8, prints the text,
 // then each report with where it stands in the input.
 //

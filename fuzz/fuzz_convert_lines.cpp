@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert3's line loop over arbitrary bytes. Beside running clean under the sanitizers,
 // every input must give:
 // - an output of FF FE and then whole UTF-16LE code units, each one that the converter can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert1's line loop over arbitrary bytes. Beside running clean under the sanitizers,
 // every input must give:
 // - an output never longer than the input, with as many line ends as the text;

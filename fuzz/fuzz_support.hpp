@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every fuzz target needs: run a program's line loop in memory over the fuzz input
 // and collect both of its output streams, and stop with the input in hex when a property

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stands in for libFuzzer where there is none (g++): runs the fuzz target once on each
 // file named on the command line, or on each file of a named directory, so that the
 // committed corpus runs as an ordinary test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Romanised text to Tibetan in one pass: the normaliser's letter code goes straight to the
 // converter, block by block, and the converter's reports are placed in the romanised text.

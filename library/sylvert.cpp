@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C++ interface: each object owns the state of one stage or of the pipeline, and
 // passes bytes and reports between the caller's sinks and the stages' plain callbacks.
 #include "sylvert/sylvert.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface over the C++ one: no exception crosses it, every pointer is checked.
 #include "sylvert/sylvert.h"
 #include "sylvert/sylvert.hpp"

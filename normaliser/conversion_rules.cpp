@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "normaliser/conversion_rules.hpp"
 
 #include "normaliser/rule_dispatch.hpp"

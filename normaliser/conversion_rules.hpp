@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One step along a line of romanised Tibetan: the spelling that begins at a position and
 // the letter code it becomes.

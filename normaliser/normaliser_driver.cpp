@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "normaliser/normaliser_driver.hpp"
 
 #include "normaliser/pair_results.hpp"

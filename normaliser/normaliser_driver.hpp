@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The normalisation of romanised Tibetan into letter-code text, as a state that the
 // caller owns: text is fed in chunks of any size, the letter code goes to a sink, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The driver's shortcut past normalise_step, computed from the rule table at compile time:
 // the outcome of a step for every pair of a byte and the byte after it, where the pair

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rule table rearranged for matching, computed from it at compile time: a pattern can
 // only match at a position that holds its first byte, so each byte value has the short

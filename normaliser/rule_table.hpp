@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The romanisation that sylvert1 understands: 53 rules, each a romanised spelling and the
 // letter code it becomes. A position in a line takes the first rule whose pattern its text

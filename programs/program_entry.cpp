@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "programs/program_entry.hpp"
 
 #include "common/prefix_compare.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line shared by both programs: exactly two arguments, the input and the
 // output, where an input beginning with "stdin:" and an output beginning with "stdout:"

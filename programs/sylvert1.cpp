@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert1: romanised Tibetan to letter-code text.
 #include "programs/program_entry.hpp"
 

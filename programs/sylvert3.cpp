@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert3: letter-code text to UTF-16LE Tibetan.
 #include "programs/program_entry.hpp"
 

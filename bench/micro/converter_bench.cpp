@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Microbenchmarks of sylvert3's hot paths, so that a change to one of them can be judged
 // alone: the line scanner and the syllable analyser over one line of ordinary letter code,
 // and the whole line loop over a megabyte of such lines held in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The whole line loop of a program over a megabyte of one line repeated, read from memory
 // and written to /dev/null: block reads, the conversion and the output together, without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Microbenchmarks of sylvert1's hot paths, so that a change to one of them can be judged
 // alone: normalise_step at every position of one line of ordinary romanised Tibetan (the
 // plain path, one step after another), and the whole line loop over a megabyte of such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "converter/line_scanner.hpp"
 
 #include "tests/converter/recording_reporter.hpp"

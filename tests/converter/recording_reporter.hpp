@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A reporter for tests of the converter's parts: each report is written into the piece
 // where it stands, as sylvert3 writes it, and its text is kept in the order of the reports,

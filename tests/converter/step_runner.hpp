@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Drives scan_step the way a caller does, over a whole text held in memory: the plain path
 // that the streaming driver is compared with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert3 as a user runs it: every output byte, the error stream and the exit status.
 #include "tests/support/bytes.hpp"
 #include "tests/support/process.hpp"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs installed copies of the programs on the bundled samples and compares every byte of
 # their output, their error stream and their exit status with what the programs of the
 # build tree give for the same input. Included by the install and package tests.

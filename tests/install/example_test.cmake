@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build tree into a fresh prefix and builds examples/convert_string.cpp
 # against the installed library alone, as a user would:
 #   MODE=cmake       examples/CMakeLists.txt, find_package(sylvert) from CMAKE_PREFIX_PATH,

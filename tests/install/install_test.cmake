@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build tree into a fresh prefix, as a user would with
 #   cmake --install BUILD_DIR --prefix PREFIX
 # then checks the installed files and runs the installed programs on the samples (the

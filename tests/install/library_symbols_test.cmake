@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Checks the shared library's interface to the dynamic linker: its SONAME is
 # libsylvert.so.1, it exports every function of the public headers, and nothing else of
 # its own. Allowed: the C functions sylvert_*, the public classes (members, typeinfo,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs lintian on the three packages that package_test.cmake built in WORK_DIR and fails
 # on any error or warning (information tags are printed, not failed). The package of the
 # shared library overrides the two tags of cpack's ldconfig calls (see cmake/install.cmake).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Renders a manual page with every groff warning on and fails on any warning; checks that
 # it has the sections of a manual page; then makes the program print every message it has
 # and checks that each one stands in the page, word for word.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages as a user would with
 #   cpack --config BUILD_DIR/CPackConfig.cmake -G DEB
 # checks their metadata and contents, unpacks them with dpkg-deb -x and runs the programs

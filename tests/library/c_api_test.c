@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The C interface, from C: a conversion through callbacks with a user pointer, its
  * reports, and the refusals of bad arguments. */
 #include <sylvert/sylvert.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the reports of the pipeline and of the converter stand: line, column and length
 // in the input the caller gave, for the pipeline the romanised text.
 #include "tests/library/library_support.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Helpers for tests of the library's public face: whole conversions collected in memory,
 // the same text fed in given chunks, and readable diagnostics.

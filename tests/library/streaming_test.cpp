@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Feeding a text in chunks gives the bytes and reports of one whole call, for each stage,
 // output form and report mode; the pipeline gives what the two stages give one after the
 // other; the output forms hold the same text; and reports left out of the text lose

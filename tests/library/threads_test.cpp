@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions in several threads at once give exactly the bytes each gives alone: the
 // objects share nothing but constant tables. Run under ThreadSanitizer by the tsan preset.
 #include "tests/library/library_support.hpp"

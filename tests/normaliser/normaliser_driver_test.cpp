@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "normaliser/normaliser_driver.hpp"
 
 #include "tests/normaliser/reference_normaliser.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "normaliser/pair_results.hpp"
 
 #include "normaliser/conversion_rules.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole way from romanised Tibetan to Unicode: sylvert1, then sylvert3 on what it
 // wrote, through a pipe and through a file between them.
 #include "tests/normaliser/reference_normaliser.hpp"

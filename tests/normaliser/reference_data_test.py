@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """The whole pipeline against romanised Tibetan paired with the Unicode that independent
 converters give for it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A second, plainly written normaliser for the tests: the rules as they are listed, tried
 // one after another with a prefix compare at every position of the whole text. It shares

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "normaliser/rule_table.hpp"
 
 #include "tests/normaliser/reference_normaliser.hpp"

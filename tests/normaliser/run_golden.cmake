@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs a program on an input file and compares every byte it writes, its error stream and
 # its exit status with the golden files:
 #   cmake -DPROGRAM=sylvert1 -DINPUT=in.txt -DOUTPUT=out.lc -DEXPECTED=golden.lc

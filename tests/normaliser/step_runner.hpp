@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Drives normalise_step the way a caller does, collecting its results and the reports a
 // caller makes of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sylvert1 as a user runs it: every byte of its output, its error stream and its exit
 // status, through files, the standard streams and pipes.
 #include "tests/normaliser/reference_normaliser.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What both programs do about their own files and streams: an output that is the input is
 // refused before anything is written, a closed standard stream is never mistaken for a
 // file, and a UTF-8 byte-order mark at the start of the input is no text.

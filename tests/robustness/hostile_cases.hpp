@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The hostile inputs of each program, with the exact output and error stream they must
 // give, and each program's plain in-memory path for inputs whose output is not written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/robustness/hostile_files.hpp"
 
 #include "tests/support/bytes.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Files too big to keep in a test: described as runs of repeated pieces, written at test
 // time and compared against what a program wrote without reading either into memory.

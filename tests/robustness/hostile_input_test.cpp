@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both programs against hostile input: huge lines and files, NUL and high bytes, random
 // binary, and inputs and outputs that cannot be read or written. Every case runs the real
 // program and compares every output byte, the error stream and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile romanised text for sylvert1 and what it must write for each.
 
 #include "tests/normaliser/step_runner.hpp"

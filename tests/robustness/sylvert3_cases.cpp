@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile letter-code text for sylvert3 and what it must write for each.
 
 #include "tests/converter/step_runner.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Byte helpers for tests: expected UTF-16LE output written as readable code units, and
 // failure messages that show bytes in hex.

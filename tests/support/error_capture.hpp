@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Collects what the code under test writes on the standard error stream. The programs
 // write their diagnostics through stderr itself, and in the GNU C library stderr is an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs a program's line loop (convert_lines, normalise_lines) over bytes in memory, the
 // way the program runs it over files, and returns what it wrote. No files are made, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs a built program the way a user would, with files for its standard streams, and
 // collects every byte it wrote and its exit status.

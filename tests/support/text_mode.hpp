@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The plain reference for the programs' text-mode reading, for tests and fuzz targets to
 // compare the streaming reader against.
