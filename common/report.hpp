@@ -25,6 +25,7 @@ struct located_report {
   std::uint64_t column; // 1-based byte column in that line
   std::uint64_t length; // bytes of input the offending text takes
   std::string_view text;
+  std::uint64_t offset = 0; // where the offending text begins in the input as read as text
 };
 
 // Receives the bytes a stage writes, in order.

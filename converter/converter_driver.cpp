@@ -267,7 +267,8 @@ origin_map::origin converter_state::find_origin(std::uint64_t at) {
 void converter_state::deliver(const report& r, code_buffer& piece) {
   const std::uint64_t begin = offset_of(r.named.data());
   const origin_map::origin start = find_origin(begin);
-  common::located_report located{r.kind, start.position.line, start.position.column, 0, r.text};
+  common::located_report located{r.kind, start.position.line, start.position.column, 0,
+                                 r.text, start.offset};
   if (!holding_ || r.kind != report_kind::too_long)
     located.length = find_origin(begin + r.named.size()).offset - start.offset;
   if (settings_.inline_reports) {

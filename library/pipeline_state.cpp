@@ -14,8 +14,10 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                   {&take_letter_code, this},
                   threaded_ ? common::report_sink{&take_report, this} : reports) {
   if (threaded_) {
-    for (slot& s : ring_)
+    for (slot& s : ring_) {
       s.letter_code.resize(normaliser::normaliser_state::block_size + 16);
+      s.capitals.reserve(normaliser::normaliser_state::block_size + 16);
+    }
     worker_ = std::thread([this] { work(); });
   }
 }
@@ -52,8 +54,8 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
 void pipeline_state::take_report(void* user, const common::located_report& report) {
   auto& self = *static_cast<pipeline_state*>(user);
   slot& s = self.slot_of(self.normaliser_.next_block());
-  s.reports.push_back(report);
-  s.text.append(report.text);
+  s.capitals.push_back(
+      static_cast<std::uint32_t>(report.offset - self.normaliser_.next_block_offset()));
 }
 
 // Block n takes the buffer of block n - 4, which the converter needs while it converts
@@ -64,15 +66,24 @@ void pipeline_state::wait_for_buffer(void* user, std::uint64_t block) {
   self.changed_.wait(lock, [&] { return self.abandoned_ || self.taken_ + 1 >= block; });
 }
 
+// Reports the block's capitals, as the normaliser would have, then converts its letter
+// code.
 void pipeline_state::convert_slot(slot& s) {
-  std::size_t at = 0;
-  for (common::located_report& report : s.reports) {
-    report.text = std::string_view(s.text).substr(at, report.text.size());
-    at += report.text.size();
-    reports_(report);
+  common::line_cursor lines = s.block.lines;
+  std::array<char, normaliser::capital_report.size()> text;
+  normaliser::capital_report.copy(text.data(), text.size());
+  for (const std::uint32_t at : s.capitals) {
+    const std::uint64_t offset = s.block.offset + at;
+    const common::line_column place = lines.locate(s.block.text, s.block.offset, offset);
+    text[0] = s.block.text[at];
+    reports_({common::report_kind::upper_case,
+              place.line,
+              place.column,
+              1,
+              {text.data(), text.size()},
+              offset});
   }
-  s.reports.clear();
-  s.text.clear();
+  s.capitals.clear();
   converter_.feed(s.letter_code.data(), static_cast<std::size_t>(s.block.letter_code_size));
 }
 

@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,12 +45,13 @@ private:
   origin find_origin(std::uint64_t at) override;
   void append_input(std::uint64_t begin, std::uint64_t end, converter::code_buffer& piece) override;
 
-  // A block on its way from the normaliser to the converter.
+  // A block on its way from the normaliser to the converter, with the places of the
+  // capitals the normaliser lowered in it (offsets in its text: a text of capitals alone
+  // keeps them in a quarter of its size).
   struct slot {
     normaliser::normalised_block block;
     std::vector<char> letter_code;
-    std::vector<common::located_report> reports; // capitals, with their texts in text
-    std::string text;
+    std::vector<std::uint32_t> capitals;
   };
   static constexpr std::size_t ring_size = 4;
   slot& slot_of(std::uint64_t block) { return ring_[block % ring_size]; }

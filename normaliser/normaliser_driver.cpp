@@ -91,12 +91,20 @@ void normaliser_state::report_capital(char capital, std::size_t position) {
   capital_report.copy(line.data(), line.size());
   line[0] = capital;
   const common::line_column at = lines_.locate(text(), offset_, offset_ + position);
-  reports_({common::report_kind::upper_case, at.line, at.column, 1, {line.data(), line.size()}});
+  reports_({common::report_kind::upper_case,
+            at.line,
+            at.column,
+            1,
+            {line.data(), line.size()},
+            offset_ + position});
 }
 
 void normaliser_state::normalise_block(bool last) {
   char* const text = this->text();
   const std::size_t size = filled_;
+  // The lines before the block, for the block's record: the reports of capitals move the
+  // cursor on.
+  const common::line_cursor lines_before = lines_;
   text[size] = run_stop;
   text[size + 1] = run_stop;
 
@@ -164,7 +172,7 @@ void normaliser_state::normalise_block(bool last) {
                    offset_,
                    letter_code_offset_,
                    written,
-                   lines_,
+                   lines_before,
                    current.starts.data(),
                    start_count};
   lines_.advance(text, offset_, offset_ + position);

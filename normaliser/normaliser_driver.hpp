@@ -79,6 +79,8 @@ public:
   const normalised_block& block_before() const noexcept { return block(next_block_ - 2); }
   // The number of the block that is being filled; the last one written is one less.
   std::uint64_t next_block() const noexcept { return next_block_; }
+  // The input offset of the block that is being filled.
+  std::uint64_t next_block_offset() const noexcept { return offset_; }
 
   // 256 KB: the kernel spends less per byte on few large reads and writes than on many
   // small ones.

@@ -55,6 +55,19 @@ inline std::string everything(const result& r) {
   return all;
 }
 
+// Where two long texts first differ, with a little of each from there, for a failure
+// message that stays short (a full diff of megabytes would not).
+inline std::string first_difference(std::string_view expected, std::string_view actual) {
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+    ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "first difference at byte " + std::to_string(at) + " of " +
+         std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
+         "\nexpected: " + std::string(expected.substr(from, 120)) +
+         "\nactual:   " + std::string(actual.substr(from, 120));
+}
+
 enum class stage { normaliser, converter, pipeline };
 
 // Feeds text to a new object of the stage in pieces cut at cuts (offsets, ascending).

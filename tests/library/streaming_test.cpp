@@ -95,8 +95,9 @@ TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0; at < input.size(); at += 1 + random() % (round == 0 ? 7 : 300000))
           cuts.push_back(at);
-        ASSERT_EQ(everything(run_in_chunks(which, input, cuts, settings)), whole)
-            << "round " << round;
+        const std::string chunked = everything(run_in_chunks(which, input, cuts, settings));
+        ASSERT_TRUE(chunked == whole) << "round " << round << ", threads " << settings.threads
+                                      << ": " << first_difference(whole, chunked);
       }
     }
   }

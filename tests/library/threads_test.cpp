@@ -35,7 +35,8 @@ TEST(Threads, ConvertAtOnceAsAlone) {
   for (std::thread& thread : threads)
     thread.join();
   for (std::size_t i = 0; i < texts.size(); ++i)
-    EXPECT_EQ(together[i], alone[i]) << "text " << i;
+    EXPECT_TRUE(together[i] == alone[i])
+        << "text " << i << ": " << first_difference(alone[i], together[i]);
 }
 
 } // namespace
