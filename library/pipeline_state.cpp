@@ -15,7 +15,6 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                   threaded_ ? common::report_sink{&take_report, this} : reports) {
   if (threaded_) {
     for (slot& s : ring_) {
-      s.letter_code.resize(normaliser::normaliser_state::block_size + 16);
       s.capitals.reserve(normaliser::normaliser_state::block_size + 16);
     }
     worker_ = std::thread([this] { work(); });
@@ -42,7 +41,6 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
   }
   slot& s = self.slot_of(self.normaliser_.next_block() - 1);
   s.block = self.normaliser_.last_block();
-  std::copy_n(data, size, s.letter_code.begin());
   {
     const std::lock_guard<std::mutex> lock(self.mutex_);
     ++self.published_;
@@ -84,7 +82,7 @@ void pipeline_state::convert_slot(slot& s) {
               offset});
   }
   s.capitals.clear();
-  converter_.feed(s.letter_code.data(), static_cast<std::size_t>(s.block.letter_code_size));
+  converter_.feed(s.block.letter_code, static_cast<std::size_t>(s.block.letter_code_size));
 }
 
 void pipeline_state::work() {

@@ -50,7 +50,6 @@ private:
   // keeps them in a quarter of its size).
   struct slot {
     normaliser::normalised_block block;
-    std::vector<char> letter_code;
     std::vector<std::uint32_t> capitals;
   };
   static constexpr std::size_t ring_size = 4;

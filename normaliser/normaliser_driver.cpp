@@ -117,7 +117,9 @@ void normaliser_state::normalise_block(bool last) {
   // and whether a spelling takes one byte or two costs no mispredicted one. A result
   // below needs_a_step holds its byte and the two_byte_spelling bit.
   const char* at = text;
-  char* out = normalised_.data();
+  buffer& current = buffer_of(next_block_);
+  char* const normalised = current.letter_code.data();
+  char* out = normalised;
   std::size_t kept = 1; // whether the position at begins a spelling of its own
   // Converts the position at; false where it is a step that must wait for more text.
   // The run stops at the end of the text, where the pair holds a run stop.
@@ -140,7 +142,6 @@ void normaliser_state::normalise_block(bool last) {
     ++at;
     return true;
   };
-  buffer& current = buffer_of(next_block_);
   std::size_t start_count = 0;
   if (!settings_.filter_twice) {
     // Four positions a turn: a position costs hardly more than the turn of a loop.
@@ -154,7 +155,7 @@ void normaliser_state::normalise_block(bool last) {
     bool more = true;
     while (more) {
       const auto position = static_cast<std::uint32_t>(at - text);
-      const auto letter_code = static_cast<std::uint32_t>(out - normalised_.data());
+      const auto letter_code = static_cast<std::uint32_t>(out - normalised);
       starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
                                         : spelling_start{position - 1, letter_code - 1};
       const char* const stop = at + sync_spacing;
@@ -164,7 +165,7 @@ void normaliser_state::normalise_block(bool last) {
     }
   }
   const auto position = static_cast<std::size_t>(at - text);
-  const auto written = static_cast<std::size_t>(out - normalised_.data());
+  const auto written = static_cast<std::size_t>(out - normalised);
 
   current.block = {text,
                    position,
@@ -172,6 +173,7 @@ void normaliser_state::normalise_block(bool last) {
                    offset_,
                    letter_code_offset_,
                    written,
+                   normalised,
                    lines_before,
                    current.starts.data(),
                    start_count};
@@ -181,7 +183,7 @@ void normaliser_state::normalise_block(bool last) {
   ++next_block_;
   // Every block is written, even one that made no letter code, so that a caller counting
   // the blocks sees each of them; during the call it is the last block.
-  output_(normalised_.data(), written);
+  output_(normalised, written);
   // The carried bytes begin the next block, in the next buffer.
   if (settings_.wait != nullptr)
     settings_.wait(settings_.wait_user, next_block_);

@@ -51,7 +51,8 @@ struct normalised_block {
   std::uint64_t offset = 0;             // the offset of text[0] in the input, as read as text
   std::uint64_t letter_code_offset = 0; // the offset of its first letter-code byte
   std::uint64_t letter_code_size = 0;
-  common::line_cursor lines; // the lines before text[0]
+  const char* letter_code = nullptr; // the letter code, kept with the block
+  common::line_cursor lines;         // the lines before text[0]
   // With filter_twice: a spelling start at least every sync_spacing bytes, in order, the
   // first at text[0]; from any of them, stepping on with normalise_step gives the
   // letter code of the block from there.
@@ -87,7 +88,9 @@ public:
   static constexpr std::size_t block_size = std::size_t{1} << 18;
   // Spelling starts are kept this far apart at most, so that the romanised text behind a
   // letter-code byte is found by stepping through at most this many bytes.
-  static constexpr std::size_t sync_spacing = 512;
+  // (128: a report then costs some 30 steps; 512 made the pipeline step through 6 % more
+  // than it converted on a text with a misspelling every few hundred syllables.)
+  static constexpr std::size_t sync_spacing = 128;
 
 private:
   void start_text();
@@ -99,6 +102,7 @@ private:
   static constexpr std::size_t romanised_size = longest_carry + block_size + 8;
   struct buffer {
     std::array<char, romanised_size> text;
+    std::array<char, romanised_size + 4> letter_code;
     std::array<spelling_start, block_size / sync_spacing + 8> starts;
     normalised_block block;
   };
@@ -123,7 +127,6 @@ private:
   std::uint64_t next_block_ = 0;
 
   std::unique_ptr<buffer[]> buffers_;
-  std::array<char, romanised_size + 4> normalised_;
   replacement_buffer replacement_;
 };
 
