@@ -55,7 +55,12 @@ public:
   void clear() noexcept { places_.fill(run{}); }
 
 private:
-  static constexpr std::size_t bits = 13;
+  // 2^15 places, 1 MiB. Real text has tens of thousands of distinct runs (a 100 MB
+  // corpus of Kangyur phrases and dictionary syllables: 38,878), which 2^13 places kept
+  // missing. Converter CPU time on that corpus, median of 7: 661 ms with 2^13, 555 ms with
+  // 2^15, 571 ms with 2^16; on the generated corpus, whose runs fit any of them, 448, 453
+  // and 467 ms.
+  static constexpr std::size_t bits = 15;
 
   run* pair_of(std::uint64_t key) noexcept { return &places_[hash(key) & ~std::size_t{1}]; }
   const run* pair_of(std::uint64_t key) const noexcept {
