@@ -2,11 +2,10 @@
 #include "programs/program_entry.hpp"
 
 #include "common/prefix_compare.hpp"
+#include "programs/standard_streams.hpp"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,21 +20,6 @@ std::array<char, 1 << 16> error_stream_buffer;
 int fail_to_open(const program& prog, const char* name) {
   std::printf("%s can't open %s\n", prog.name, name);
   return 1;
-}
-
-// A program started with a standard stream closed would open its files on that
-// descriptor, and then read its output as its input or write its text as diagnostics.
-// As the classic Unix tools do, each closed one of the three is opened on /dev/null
-// first, the wrong way round, so that using it still fails: reading the standard input
-// gives "can't read", writing the standard output "can't write".
-void open_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-      if (opened != fd && opened >= 0)
-        close(opened); // another thread took the descriptor; nothing to protect then
-    }
-  }
 }
 
 // Whether output_name is an existing regular file that is the open input (the same
