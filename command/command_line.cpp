@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "command/command_line.hpp"
+
+#include <cstdio>
+#include <getopt.h>
+
+namespace sylvert::command {
+
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: sylvert [OPTION]... [FILE]...\n"
+    "Convert romanised Tibetan (extended Wylie, with Sanskrit) in each FILE, or the\n"
+    "standard input, to Tibetan script in Unicode on the standard output, checking every\n"
+    "syllable against the rules of Tibetan spelling.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read the standard input.\n"
+    "\n"
+    "  -o, --output=FILE        write to FILE instead of the standard output\n"
+    "  -f, --from=FORMAT        input: romanised (default) or letter-code (sylvert1's)\n"
+    "  -t, --to=ENCODING        output: utf8 (default: no byte-order mark, LF line ends)\n"
+    "                             or utf16 (sylvert3's bytes: byte-order mark, CR LF)\n"
+    "      --crlf               CR LF line ends in UTF-8\n"
+    "      --reports=WHERE      inline (default): each report in the text where its\n"
+    "                             syllable stood; none: the syllable as written instead,\n"
+    "                             the report on the error stream only\n"
+    "  -c, --check              convert nothing, list the problems; status 1 if any\n"
+    "  -q, --quiet              no reports on the error stream\n"
+    "  -h, --help               show this help and exit\n"
+    "  -V, --version            show the version and exit\n"
+    "\n"
+    "Reports go to the error stream as FILE:LINE:COLUMN: MESSAGE.\n"
+    "Exit status: 0 when the text was converted (with --check: when there was no\n"
+    "problem), 1 with --check when there was one, 2 for trouble (a wrong option, a file\n"
+    "that cannot be read, an output that cannot be written).\n";
+
+int usage_error(const char* fmt, const char* what) {
+  std::fprintf(stderr, "sylvert: ");
+  std::fprintf(stderr, fmt, what);
+  std::fprintf(stderr, "\nTry 'sylvert --help' for more information.\n");
+  return 2;
+}
+
+enum long_only : int { crlf_option = 256, reports_option };
+
+} // namespace
+
+int parse_command_line(int argc, char** argv, settings& chosen) {
+  static const option options[] = {
+      {"output", required_argument, nullptr, 'o'},
+      {"from", required_argument, nullptr, 'f'},
+      {"to", required_argument, nullptr, 't'},
+      {"crlf", no_argument, nullptr, crlf_option},
+      {"reports", required_argument, nullptr, reports_option},
+      {"check", no_argument, nullptr, 'c'},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0; // the messages below, in the command's own form
+  optind = 1;
+  int option;
+  while ((option = getopt_long(argc, argv, ":o:f:t:cqhV", options, nullptr)) != -1) {
+    const std::string argument = optarg != nullptr ? optarg : "";
+    switch (option) {
+    case 'o':
+      chosen.output = argument;
+      break;
+    case 'f':
+      if (argument == "romanised")
+        chosen.letter_code = false;
+      else if (argument == "letter-code")
+        chosen.letter_code = true;
+      else
+        return usage_error("unknown input format '%s' (romanised or letter-code)", optarg);
+      break;
+    case 't':
+      if (argument == "utf8")
+        chosen.utf16 = false;
+      else if (argument == "utf16")
+        chosen.utf16 = true;
+      else
+        return usage_error("unknown output encoding '%s' (utf8 or utf16)", optarg);
+      break;
+    case crlf_option:
+      chosen.crlf = true;
+      break;
+    case reports_option:
+      if (argument == "inline")
+        chosen.reports_in_text = true;
+      else if (argument == "none")
+        chosen.reports_in_text = false;
+      else
+        return usage_error("unknown report place '%s' (inline or none)", optarg);
+      break;
+    case 'c':
+      chosen.check = true;
+      break;
+    case 'q':
+      chosen.quiet = true;
+      break;
+    case 'h':
+      std::fputs(usage_text, stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    case 'V':
+      std::printf("sylvert %s\nLicensed under the Apache License, Version 2.0.\n",
+                  sylvert::version());
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    case ':':
+      return usage_error("option '%s' needs an argument", argv[optind - 1]);
+    default:
+      return usage_error("unknown option '%s'", argv[optind - 1]);
+    }
+  }
+  for (int i = optind; i < argc; ++i)
+    chosen.inputs.emplace_back(argv[i]);
+  if (chosen.inputs.empty())
+    chosen.inputs.emplace_back("-");
+  return -1;
+}
+
+} // namespace sylvert::command

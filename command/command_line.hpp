@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The options of the sylvert command, read with getopt_long.
+
+#include <sylvert/sylvert.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sylvert::command {
+
+struct settings {
+  std::vector<std::string> inputs; // "-" for the standard input; none means "-"
+  std::string output;              // empty: the standard output
+  bool letter_code = false;        // --from=letter-code
+  bool utf16 = false;              // --to=utf16
+  bool crlf = false;               // --crlf
+  bool reports_in_text = true;     // --reports=inline (the default) or none
+  bool check = false;              // --check
+  bool quiet = false;              // --quiet
+};
+
+// Reads the command line into settings. Returns -1 to go on, or the exit status to end
+// with at once: 0 after --help or --version, 2 after a usage error (the hint is printed).
+int parse_command_line(int argc, char** argv, settings& chosen);
+
+} // namespace sylvert::command

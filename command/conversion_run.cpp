@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "command/conversion_run.hpp"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace sylvert::command {
+
+namespace {
+
+// The system's reason for the last failure, as "No such file or directory".
+std::string reason(int error) { return std::strerror(error); }
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where a first letter of Tibetan script (UTF-8 of U+0F00 to U+0FFF: E0, then BC to BF)
+// stands in an input that should be romanised: the text is read as it passes, its line
+// feeds counted until the first such letter is found. A byte-order mark at the start
+// counts in the column of line 1.
+class script_finder {
+public:
+  // Looks at the next bytes of the input.
+  void look(const char* data, std::size_t size) {
+    if (found_.load(std::memory_order_relaxed))
+      return;
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto byte = static_cast<unsigned char>(data[i]);
+      if (after_lead_ && byte >= 0xBC && byte <= 0xBF) {
+        line_ = line_now_;
+        column_ = column_now_ - 1; // the column of the E0 before it
+        found_.store(true, std::memory_order_release);
+        return;
+      }
+      after_lead_ = byte == 0xE0;
+      if (byte == '\n') {
+        ++line_now_;
+        column_now_ = 1;
+      } else {
+        ++column_now_;
+      }
+    }
+  }
+  // May be asked on another thread than the one that reads the input.
+  bool found() const { return found_.load(std::memory_order_acquire); }
+  unsigned long long line() const { return line_; }
+  unsigned long long column() const { return column_; }
+
+private:
+  std::atomic<bool> found_{false};
+  bool after_lead_ = false;
+  unsigned long long line_now_ = 1, column_now_ = 1, line_ = 0, column_ = 0;
+};
+
+class runner {
+public:
+  explicit runner(const settings& chosen) : chosen_(chosen) {}
+
+  int run() {
+    if (refuses_output())
+      return 2;
+    if (!open_output())
+      return 2;
+    for (const std::string& name : chosen_.inputs)
+      convert_one(name);
+    close_output();
+    if (trouble_)
+      return 2;
+    return chosen_.check && reports_ > 0 ? 1 : 0;
+  }
+
+private:
+  // An output that is one of the inputs would be emptied before it is read.
+  bool refuses_output() {
+    struct stat out {};
+    const bool exists =
+        chosen_.output.empty() ? fstat(1, &out) == 0 : stat(chosen_.output.c_str(), &out) == 0;
+    if (!exists || !S_ISREG(out.st_mode))
+      return false;
+    for (const std::string& name : chosen_.inputs) {
+      struct stat in {};
+      const bool opened = name == "-" ? fstat(0, &in) == 0 : stat(name.c_str(), &in) == 0;
+      if (opened && same_file(in, out)) {
+        std::fprintf(stderr, "sylvert: %s: input file is output file\n",
+                     name == "-" ? "-" : name.c_str());
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool open_output() {
+    if (chosen_.check)
+      return true; // nothing is written
+    if (chosen_.output.empty()) {
+      output_ = stdout;
+      return true;
+    }
+    output_ = std::fopen(chosen_.output.c_str(), "wb");
+    if (output_ == nullptr) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
+      return false;
+    }
+    return true;
+  }
+
+  void close_output() {
+    if (output_ == nullptr)
+      return;
+    if (std::fflush(output_) != 0 && write_error_ == 0)
+      write_error_ = errno;
+    if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
+      write_error_ = errno;
+    if (write_error_ != 0) {
+      std::fprintf(stderr, "sylvert: write error: %s\n", reason(write_error_).c_str());
+      trouble_ = true;
+    }
+  }
+
+  void write(std::string_view bytes) {
+    if (output_ == nullptr || write_error_ != 0)
+      return;
+    // One byte-order mark at the very start: the UTF-16 text of each later file loses its
+    // own.
+    if (skip_ > 0) {
+      const std::size_t skipped = std::min(skip_, bytes.size());
+      bytes.remove_prefix(skipped);
+      skip_ -= skipped;
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output_) != bytes.size())
+      write_error_ = errno != 0 ? errno : EIO;
+  }
+
+  // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
+  // it in the text.
+  void report(const std::string& shown, unsigned long long line, unsigned long long column,
+              std::string_view message) {
+    ++reports_;
+    if (chosen_.quiet)
+      return;
+    while (!message.empty() && (message.front() == '\n' || message.front() == ' '))
+      message.remove_prefix(1);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+      message.remove_suffix(1);
+    std::fprintf(stderr, "%s:%llu:%llu: %.*s\n", shown.c_str(), line, column,
+                 static_cast<int>(message.size()), message.data());
+  }
+
+  void convert_one(const std::string& name) {
+    const bool standard_input = name == "-";
+    const std::string shown = standard_input ? "<stdin>" : name;
+    std::FILE* input = standard_input ? stdin : std::fopen(name.c_str(), "rb");
+    if (input == nullptr) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(errno).c_str());
+      trouble_ = true;
+      return;
+    }
+    // A large file goes faster with the normaliser on a thread of its own.
+    struct stat info {};
+    const bool large = fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) &&
+                       info.st_size > (std::int64_t{4} << 20);
+    options settings;
+    settings.format = chosen_.utf16  ? output_format::utf16le
+                      : chosen_.crlf ? output_format::utf8_crlf
+                                     : output_format::utf8_lf;
+    settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
+    settings.threads = large && !chosen_.letter_code ? 2 : 1;
+
+    script_finder script;
+    std::atomic<bool> script_reported{false};
+    const auto warn_of_script = [&] {
+      if (script.found() && !script_reported.exchange(true))
+        report(shown, script.line(), script.column(),
+               "Tibetan script in romanised input (use --from=unicode to romanise it)");
+    };
+    const output_sink output = [&](std::string_view bytes) { write(bytes); };
+    const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+      if (!chosen_.letter_code)
+        warn_of_script();
+      report(shown, d.line, d.column, d.message);
+    };
+    std::unique_ptr<conversion> converting;
+    if (chosen_.letter_code)
+      converting = std::make_unique<converter_stage>(output, diagnostics, settings);
+    else
+      converting = std::make_unique<pipeline>(output, diagnostics, settings);
+
+    int read_error = 0;
+    converting->read_from([&](char* buffer, std::size_t capacity) -> std::size_t {
+      if (read_error != 0 || std::feof(input))
+        return 0;
+      const std::size_t got = std::fread(buffer, 1, capacity, input);
+      if (got < capacity && std::ferror(input))
+        read_error = errno != 0 ? errno : EIO;
+      if (!chosen_.letter_code)
+        script.look(buffer, got);
+      return got;
+    });
+    converting->finish();
+    if (!chosen_.letter_code)
+      warn_of_script();
+    if (read_error != 0) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(read_error).c_str());
+      trouble_ = true;
+    }
+    if (standard_input)
+      std::clearerr(stdin);
+    else
+      std::fclose(input);
+    if (chosen_.utf16)
+      skip_ = 2; // every later text's byte-order mark
+  }
+
+  const settings& chosen_;
+  std::FILE* output_ = nullptr;
+  int write_error_ = 0;
+  std::size_t skip_ = 0;
+  unsigned long long reports_ = 0;
+  bool trouble_ = false;
+};
+
+} // namespace
+
+int run(const settings& chosen) { return runner(chosen).run(); }
+
+} // namespace sylvert::command

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: Apache-2.0
+// The sylvert command run as a user runs it: its options, messages and exit statuses, and
+// its bytes against the two programs through a pipe.
+#include "tests/support/bytes.hpp"
+#include "tests/support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace sylvert::testing {
+namespace {
+
+const std::string sylvert = SYLVERT;
+
+// A literal's bytes, NULs included.
+template <std::size_t size> std::string bytes(const char (&literal)[size]) {
+  return {literal, size - 1};
+}
+
+struct command_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input; // the standard input; the file text.txt always holds the text below
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const command_case& c, std::ostream* os) { *os << c.name; }
+
+// text.txt, which every case finds in its folder.
+const std::string text = "bkra shis bde legs/\nka kax Bod\n";
+const std::string text_utf8 = "\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0B\u0F56\u0F51"
+                              "\u0F7A\u0F0B\u0F63\u0F7A\u0F42\u0F66\u0F0D\n";
+const std::string kax_inline = "\u0F40\u0F0B\nkadz - Illegal tibetan syllable - bad suffix\n"
+                               "\u0F0B\u0F56\u0F7C\u0F51\u0F0B\n";
+const std::string text_reports = "text.txt:2:8: B - illegal upper case - converting to lower\n"
+                                 "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix\n";
+const std::string usage_hint = "Try 'sylvert --help' for more information.\n";
+
+std::vector<command_case> command_cases() {
+  return {
+      {"a file", {"text.txt"}, "", text_utf8 + kax_inline, text_reports, 0},
+      {"the standard input",
+       {},
+       "ka kax\n",
+       "\u0F40\u0F0B\nkadz - Illegal tibetan syllable - bad suffix\n\u0F0B\n",
+       "<stdin>:1:4: kadz - Illegal tibetan syllable - bad suffix\n",
+       0},
+      {"a dash for the standard input", {"-"}, "ka\n", "\u0F40\u0F0B\n", "", 0},
+      {"reports left out",
+       {"--reports=none", "text.txt"},
+       "",
+       text_utf8 + "\u0F40\u0F0Bkax\u0F0B\u0F56\u0F7C\u0F51\u0F0B\n",
+       text_reports,
+       0},
+      {"quiet", {"-q", "text.txt"}, "", text_utf8 + kax_inline, "", 0},
+      {"check", {"--check", "text.txt"}, "", "", text_reports, 1},
+      {"check of a clean text", {"-c"}, "bkra shis/\n", "", "", 0},
+      {"check, quiet", {"-cq", "text.txt"}, "", "", "", 1},
+      {"crlf", {"--crlf"}, "ka\nga/\n", "\u0F40\u0F0B\r\n\u0F42\u0F0D\r\n", "", 0},
+      {"letter code",
+       {"--from=letter-code"},
+       "saRs/rgyas,\n",
+       "\u0F66\u0F44\u0F66\u0F0B\u0F62\u0F92\u0FB1\u0F66\u0F0D\n",
+       "",
+       0},
+      {"utf16", {"-t", "utf16"}, "ka,\n", bytes("\xFF\xFE\x40\x0F\x0D\x0F\r\0\n\0"), "", 0},
+      {"utf16 of two texts has one mark",
+       {"--to=utf16", "-", "-"},
+       "ka\n",
+       bytes("\xFF\xFE\x40\x0F\x0B\x0F\r\0\n\0"),
+       "",
+       0},
+      {"a missing file among others",
+       {"nosuch.txt", "-"},
+       "ka\n",
+       "\u0F40\u0F0B\n",
+       "sylvert: nosuch.txt: No such file or directory\n",
+       2},
+      {"a folder", {"."}, "", "", "sylvert: .: Is a directory\n", 2},
+      {"the output is an input",
+       {"-o", "text.txt", "text.txt"},
+       "",
+       "",
+       "sylvert: text.txt: input file is output file\n",
+       2},
+      {"a byte-order mark",
+       {},
+       "\xEF\xBB\xBF"
+       "ka\n",
+       "\u0F40\u0F0B\n",
+       "",
+       0},
+      // The script's bytes are echoed as the code units of their values, as in sylvert3.
+      {"Tibetan script in romanised text",
+       {},
+       "ka \u0F40\n",
+       "\u0F40\u0F0B\n\u00E0\u00BD\u0080 - Illegal tibetan syllable - no vowel\n\u0F0B\n",
+       "<stdin>:1:4: Tibetan script in romanised input (use --from=unicode to romanise it)\n"
+       "<stdin>:1:4: \u0F40 - Illegal tibetan syllable - no vowel\n",
+       0},
+      {"an unknown option",
+       {"--bogus"},
+       "",
+       "",
+       "sylvert: unknown option '--bogus'\n" + usage_hint,
+       2},
+      {"a missing argument",
+       {"text.txt", "-o"},
+       "",
+       "",
+       "sylvert: option '-o' needs an argument\n" + usage_hint,
+       2},
+      {"a wrong format",
+       {"--to=latin"},
+       "",
+       "",
+       "sylvert: unknown output encoding 'latin' (utf8 or utf16)\n" + usage_hint,
+       2},
+      {"no last line end", {}, "ka", "\u0F40", "", 0},
+  };
+}
+
+class Command : public ::testing::TestWithParam<command_case> {};
+
+TEST_P(Command, GivesItsBytesMessagesAndStatus) {
+  const command_case& c = GetParam();
+  temp_dir dir;
+  write_file(dir.file("text.txt"), text);
+  const run_result r = run_program(sylvert, c.args, c.input, dir.path());
+  EXPECT_EQ(hex(r.out), hex(c.out));
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(read_file(dir.file("text.txt")), text); // never written
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(command_cases()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char ch : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+TEST(Command, WritesToAnOutputFileAndReportsWriteErrors) {
+  temp_dir dir;
+  write_file(dir.file("text.txt"), text);
+  run_result r = run_program(sylvert, {"text.txt", "-o", "out.txt"}, "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("out.txt")), text_utf8 + kax_inline);
+  r = run_program(sylvert, {"text.txt", "-o", "/dev/full"}, "", dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, text_reports + "sylvert: write error: No space left on device\n");
+  r = run_shell(sylvert + " text.txt > /dev/full", "", dir.path());
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(Command, AnswersHelpAndVersionOnTheStandardOutput) {
+  temp_dir dir;
+  run_result r = run_program(sylvert, {"--help"}, "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: sylvert [OPTION]... [FILE]...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+  r = run_program(sylvert, {"-V"}, "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "sylvert 1.0.0\nLicensed under the Apache License, Version 2.0.\n");
+}
+
+std::string sample() {
+  std::ifstream in(SAMPLES_DIR "/sample.txt", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// UTF-16LE with its byte-order mark as UTF-8 with LF line ends: each unit is one
+// character of the Basic Multilingual Plane.
+std::string utf8_lf_of(std::string_view utf16) {
+  std::string out;
+  for (std::size_t i = 2; i + 1 < utf16.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(utf16[i]) |
+                          static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
+    if (unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
+      continue;
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | unit >> 6);
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | unit >> 12);
+      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The command's bytes against the two programs through a pipe, on the sample with a few
+// hostile lines: UTF-16 the same bytes, UTF-8 those bytes decoded with LF line ends.
+TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
+  temp_dir dir;
+  const std::string input = sample() + "Kax {ga} \x80\xFF\r\n" + std::string(300, 'k') + "a/\nka";
+  write_file(dir.file("in.txt"), input);
+  const run_result piped = run_shell(
+      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
+  ASSERT_EQ(piped.status, 0);
+  const run_result utf16 = run_program(sylvert, {"--to=utf16", "-q", "in.txt"}, "", dir.path());
+  EXPECT_EQ(hex(utf16.out), hex(piped.out));
+  const run_result utf8 = run_program(sylvert, {"in.txt"}, "", dir.path());
+  EXPECT_EQ(hex(utf8.out), hex(utf8_lf_of(piped.out)));
+  // The same report messages, each with its place.
+  std::string messages;
+  for (std::size_t at = 0; at < utf8.err.size();) {
+    const std::size_t end = utf8.err.find('\n', at);
+    const std::string line = utf8.err.substr(at, end - at);
+    messages += line.substr(line.find(": ") + 2) + "\n";
+    at = end + 1;
+  }
+  std::string printed;
+  for (std::size_t at = 0; at < piped.err.size();) {
+    const std::size_t end = piped.err.find('\n', at);
+    std::string line = piped.err.substr(at, end - at);
+    while (!line.empty() && line.front() == ' ')
+      line.erase(0, 1);
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
+    if (!line.empty())
+      printed += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(messages, printed);
+}
+
+} // namespace
+} // namespace sylvert::testing
