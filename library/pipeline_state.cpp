@@ -9,10 +9,9 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                                unsigned threads, common::byte_sink output,
                                common::report_sink reports)
     : reports_(reports), threaded_(threads > 1),
-      converter_({format, inline_reports, false}, output, reports, this),
+      converter_({format, inline_reports, false}, output, {&take_converter_report, this}, this),
       normaliser_({true, threaded_ ? ring_size : 2, threaded_ ? &wait_for_buffer : nullptr, this},
-                  {&take_letter_code, this},
-                  threaded_ ? common::report_sink{&take_report, this} : reports) {
+                  {&take_letter_code, this}, {&take_report, this}) {
   if (threaded_) {
     for (slot& s : ring_) {
       s.capitals.reserve(normaliser::normaliser_state::block_size + 16);
@@ -37,6 +36,7 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
   auto& self = *static_cast<pipeline_state*>(user);
   if (!self.threaded_) {
     self.converter_.feed(data, size);
+    self.report_capitals_before(self.normaliser_.last_block().offset);
     return;
   }
   slot& s = self.slot_of(self.normaliser_.next_block() - 1);
@@ -48,9 +48,14 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
   self.changed_.notify_all();
 }
 
-// A capital found on the normaliser's thread, kept with its block for the converter's.
+// A capital found by the normaliser: kept until the converter's reports before it are
+// made, on the normaliser's thread with its block.
 void pipeline_state::take_report(void* user, const common::located_report& report) {
   auto& self = *static_cast<pipeline_state*>(user);
+  if (!self.threaded_) {
+    self.capitals_.push_back(report.offset);
+    return;
+  }
   slot& s = self.slot_of(self.normaliser_.next_block());
   s.capitals.push_back(
       static_cast<std::uint32_t>(report.offset - self.normaliser_.next_block_offset()));
@@ -64,16 +69,37 @@ void pipeline_state::wait_for_buffer(void* user, std::uint64_t block) {
   self.changed_.wait(lock, [&] { return self.abandoned_ || self.taken_ + 1 >= block; });
 }
 
-// Reports the block's capitals, as the normaliser would have, then converts its letter
-// code.
+// Takes the block's capitals into the queue and converts its letter code.
 void pipeline_state::convert_slot(slot& s) {
-  common::line_cursor lines = s.block.lines;
+  for (const std::uint32_t at : s.capitals)
+    capitals_.push_back(s.block.offset + at);
+  s.capitals.clear();
+  converter_.feed(s.block.letter_code, static_cast<std::size_t>(s.block.letter_code_size));
+  report_capitals_before(s.block.offset);
+}
+
+// A report of the converter: the capitals before it, or at its place, come first.
+void pipeline_state::take_converter_report(void* user, const common::located_report& report) {
+  auto& self = *static_cast<pipeline_state*>(user);
+  self.report_capitals_before(report.offset + 1);
+  self.reports_(report);
+}
+
+// Reports the queued capitals that stand before offset end. They are in the last two
+// blocks converted: the converter's reports of a block come while it converts that block
+// or the next one, so once it has converted a block, the capitals of the blocks before
+// are due.
+void pipeline_state::report_capitals_before(std::uint64_t end) {
   std::array<char, normaliser::capital_report.size()> text;
   normaliser::capital_report.copy(text.data(), text.size());
-  for (const std::uint32_t at : s.capitals) {
-    const std::uint64_t offset = s.block.offset + at;
-    const common::line_column place = lines.locate(s.block.text, s.block.offset, offset);
-    text[0] = s.block.text[at];
+  while (capitals_reported_ < capitals_.size() && capitals_[capitals_reported_] < end) {
+    const std::uint64_t offset = capitals_[capitals_reported_++];
+    const normaliser::normalised_block& block =
+        offset >= converted_block(0).offset ? converted_block(0) : converted_block(1);
+    if (capital_lines_.offset < block.offset || capital_lines_.offset > offset)
+      capital_lines_ = block.lines;
+    const common::line_column place = capital_lines_.locate(block.text, block.offset, offset);
+    text[0] = block.text[offset - block.offset];
     reports_({common::report_kind::upper_case,
               place.line,
               place.column,
@@ -81,8 +107,10 @@ void pipeline_state::convert_slot(slot& s) {
               {text.data(), text.size()},
               offset});
   }
-  s.capitals.clear();
-  converter_.feed(s.block.letter_code, static_cast<std::size_t>(s.block.letter_code_size));
+  if (capitals_reported_ == capitals_.size()) {
+    capitals_.clear();
+    capitals_reported_ = 0;
+  }
 }
 
 void pipeline_state::work() {
@@ -158,7 +186,9 @@ void pipeline_state::feed_from(std::size_t (*read)(void* user, char* buffer, std
 void pipeline_state::finish() {
   run([&] { normaliser_.finish(); });
   converter_.finish();
+  report_capitals_before(~std::uint64_t{0});
   walk_ = {};
+  capital_lines_ = {};
 }
 
 // The block the converter took last (back 0) or the one before (back 1).

@@ -58,6 +58,8 @@ private:
 
   static void take_letter_code(void* user, const char* data, std::size_t size);
   static void take_report(void* user, const common::located_report& report);
+  static void take_converter_report(void* user, const common::located_report& report);
+  void report_capitals_before(std::uint64_t end);
   static void wait_for_buffer(void* user, std::uint64_t block);
   void convert_slot(slot& s);
   void run(std::function<void()> job);
@@ -77,6 +79,12 @@ private:
   };
   walk walk_;
   normaliser::replacement_buffer step_;
+
+  // The capitals the normaliser lowered, by input offset, that are not reported yet: at
+  // most those of the last two blocks.
+  std::vector<std::uint64_t> capitals_;
+  std::size_t capitals_reported_ = 0;
+  common::line_cursor capital_lines_;
 
   // With one thread, the converter takes each block as it comes and the normaliser's own
   // last two blocks are the ones it looks back on.

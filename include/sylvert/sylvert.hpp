@@ -120,9 +120,10 @@ public:
 };
 
 // Romanised text to Tibetan in one pass: the bytes of sylvert1 and sylvert3 one after the
-// other, with the reports of both stages placed in the romanised text. Within each block
-// of the text (256 KB), the reports of capitals come before those of syllables. If a
-// callback throws, the exception reaches the caller and the object can only be destroyed.
+// other, with the reports of both stages placed in the romanised text and made in the
+// order of their places (a capital first where a syllable's report begins at the same
+// place; the reports of a syllable longer than a block come at its end). If a callback
+// throws, the exception reaches the caller and the object can only be destroyed.
 class SYLVERT_API pipeline : public conversion {
 public:
   explicit pipeline(output_sink output, diagnostic_sink diagnostics = {},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -36,8 +37,8 @@ const std::string text_utf8 = "\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0B\
                               "\u0F7A\u0F0B\u0F63\u0F7A\u0F42\u0F66\u0F0D\n";
 const std::string kax_inline = "\u0F40\u0F0B\nkadz - Illegal tibetan syllable - bad suffix\n"
                                "\u0F0B\u0F56\u0F7C\u0F51\u0F0B\n";
-const std::string text_reports = "text.txt:2:8: B - illegal upper case - converting to lower\n"
-                                 "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix\n";
+const std::string text_reports = "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix\n"
+                                 "text.txt:2:8: B - illegal upper case - converting to lower\n";
 const std::string usage_hint = "Try 'sylvert --help' for more information.\n";
 
 std::vector<command_case> command_cases() {
@@ -210,15 +211,16 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   EXPECT_EQ(hex(utf16.out), hex(piped.out));
   const run_result utf8 = run_program(sylvert, {"in.txt"}, "", dir.path());
   EXPECT_EQ(hex(utf8.out), hex(utf8_lf_of(piped.out)));
-  // The same report messages, each with its place.
-  std::string messages;
+  // The same report messages, each with its place; the command's in the order of their
+  // places, the programs' the normaliser's first.
+  std::vector<std::string> messages;
   for (std::size_t at = 0; at < utf8.err.size();) {
     const std::size_t end = utf8.err.find('\n', at);
     const std::string line = utf8.err.substr(at, end - at);
-    messages += line.substr(line.find(": ") + 2) + "\n";
+    messages.push_back(line.substr(line.find(": ") + 2));
     at = end + 1;
   }
-  std::string printed;
+  std::vector<std::string> printed;
   for (std::size_t at = 0; at < piped.err.size();) {
     const std::size_t end = piped.err.find('\n', at);
     std::string line = piped.err.substr(at, end - at);
@@ -227,9 +229,11 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     if (!line.empty())
-      printed += line + "\n";
+      printed.push_back(line);
     at = end + 1;
   }
+  std::sort(messages.begin(), messages.end());
+  std::sort(printed.begin(), printed.end());
   EXPECT_EQ(messages, printed);
 }
 

@@ -27,10 +27,13 @@ std::vector<position_case> position_cases() {
       {"postsuffix on line seven", lines_before(6) + "sangs bsgrubss\n", {"bad_postsuffix 7:7+8"}},
       {"a capital at a line start", "ka\nBa\n", {"upper_case 2:1+1"}},
       {"capital and syllable on one line", "Kax\n", {"upper_case 1:1+1", "bad_suffix 1:1+3"}},
-      // Within a block, the capitals are reported first.
+      // In the order of their places, a capital first where both begin at one place.
       {"a syllable on a line before a capital",
        "kax\nga Ba\n",
-       {"upper_case 2:4+1", "bad_suffix 1:1+3"}},
+       {"bad_suffix 1:1+3", "upper_case 2:4+1"}},
+      {"capitals around a syllable",
+       "Ka kax Ga\n",
+       {"upper_case 1:1+1", "bad_suffix 1:4+3", "upper_case 1:8+1"}},
       {"both braces", "ka {ga}\n", {"brace 1:4+1", "brace 1:7+1"}},
       {"no vowel", "ka bsgr\n", {"no_vowel 1:4+4"}},
       {"bad prefix cluster", "ka ksa/\n", {"bad_prefix_cluster 1:4+3"}},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iconv.h>
 #include <iterator>
@@ -104,7 +105,8 @@ TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
 }
 
 // The plain path: the normaliser stage, then the converter stage on its letter code. Its
-// converter reports stand in the letter code, so only the bytes and the messages compare.
+// converter reports stand in the letter code, and come after all of the normaliser's, so
+// only the bytes and the messages, in any order, compare.
 TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
   std::vector<std::string> texts = small_texts();
   texts.push_back(sample());
@@ -124,6 +126,8 @@ TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
       std::vector<std::string> piped_messages;
       for (const diagnostic_record& d : piped.diagnostics)
         piped_messages.push_back(d.message);
+      std::sort(messages.begin(), messages.end());
+      std::sort(piped_messages.begin(), piped_messages.end());
       EXPECT_EQ(piped_messages, messages) << hex(text);
     }
   }
