@@ -26,6 +26,7 @@ constexpr const char* usage_text =
     "                             the report on the error stream only\n"
     "  -c, --check              convert nothing, list the problems; status 1 if any\n"
     "  -q, --quiet              no reports on the error stream\n"
+    "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -41,7 +42,7 @@ int usage_error(const char* fmt, const char* what) {
   return 2;
 }
 
-enum long_only : int { crlf_option = 256, reports_option };
+enum long_only : int { crlf_option = 256, reports_option, ewts_option };
 
 } // namespace
 
@@ -54,6 +55,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"reports", required_argument, nullptr, reports_option},
       {"check", no_argument, nullptr, 'c'},
       {"quiet", no_argument, nullptr, 'q'},
+      {"ewts", no_argument, nullptr, ewts_option},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -99,6 +101,9 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       break;
     case 'q':
       chosen.quiet = true;
+      break;
+    case ewts_option:
+      chosen.ewts = true;
       break;
     case 'h':
       std::fputs(usage_text, stdout);

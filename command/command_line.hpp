@@ -18,6 +18,7 @@ struct settings {
   bool reports_in_text = true;     // --reports=inline (the default) or none
   bool check = false;              // --check
   bool quiet = false;              // --quiet
+  bool ewts = false;               // --ewts
 };
 
 // Reads the command line into settings. Returns -1 to go on, or the exit status to end

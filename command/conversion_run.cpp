@@ -173,6 +173,7 @@ private:
                                      : output_format::utf8_lf;
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
     settings.threads = large && !chosen_.letter_code ? 2 : 1;
+    settings.ewts = chosen_.ewts;
 
     script_finder script;
     std::atomic<bool> script_reported{false};

@@ -55,6 +55,7 @@ std::size_t run_length(std::uint64_t word) {
 converter_state::converter_state(const converter_settings& settings, common::byte_sink output,
                                  common::report_sink reports, origin_map* origins)
     : settings_(settings), output_(output), reports_(reports), origins_(origins) {
+  tibetan_digits = settings.tibetan_digits;
   start_text();
 }
 

@@ -30,6 +30,8 @@ struct converter_settings {
   // Whether the input is read as text (byte-order mark, CR LF, 0x1A); a caller that has
   // done so already turns it off.
   bool filter_input = true;
+  // Digits as Tibetan digits (Extended Wylie).
+  bool tibetan_digits = false;
 };
 
 // Where the letter code came from, for a conversion whose input was made from other text:

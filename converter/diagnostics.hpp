@@ -57,6 +57,11 @@ public:
   // does nothing. The converter calls it for the codes that a too-long syllable drops.
   virtual void write_dropped(std::string_view codes, code_buffer& piece) = 0;
 
+  // Whether the digits of the text are written as Tibetan digits (U+0F20 to U+0F29), as
+  // the Extended Wylie scheme has them, rather than as themselves. The analyser asks the
+  // reporter it is given, which is the conversion that owns it.
+  bool tibetan_digits = false;
+
   // How many reports this reporter has made. Work during which the count stays the same
   // reported nothing.
   std::size_t count() const noexcept { return count_; }

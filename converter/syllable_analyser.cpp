@@ -157,8 +157,13 @@ static_assert(composed_a[0].size == 1 && composed_a[0].units[0] == u'\u0F68' &&
 // has letters after its vowel: a suffix, and in a single-segment syllable a postsuffix.
 void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& reports) {
   std::size_t at = 0;
-  while (at < syllable.size() && has(syllable[at], digit_or_bracket))
-    piece.append_byte(syllable[at++]);
+  for (; at < syllable.size() && has(syllable[at], digit_or_bracket); ++at) {
+    const char code = syllable[at];
+    if (reports.tibetan_digits && code >= '0' && code <= '9')
+      piece.append(static_cast<char16_t>(u'\u0F20' + (code - '0'))); // 7 as U+0F27
+    else
+      piece.append_byte(code);
+  }
   const std::string_view text = syllable.substr(at);
   if (text.empty())
     return;

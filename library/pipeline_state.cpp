@@ -6,12 +6,14 @@
 namespace sylvert::library {
 
 pipeline_state::pipeline_state(converter::output_format format, bool inline_reports,
-                               unsigned threads, common::byte_sink output,
+                               unsigned threads, bool ewts, common::byte_sink output,
                                common::report_sink reports)
     : reports_(reports), threaded_(threads > 1),
-      converter_({format, inline_reports, false}, output, {&take_converter_report, this}, this),
-      normaliser_({true, threaded_ ? ring_size : 2, threaded_ ? &wait_for_buffer : nullptr, this},
-                  {&take_letter_code, this}, {&take_report, this}) {
+      converter_({format, inline_reports, false, ewts}, output, {&take_converter_report, this},
+                 this),
+      normaliser_(
+          {true, threaded_ ? ring_size : 2, ewts, threaded_ ? &wait_for_buffer : nullptr, this},
+          {&take_letter_code, this}, {&take_report, this}) {
   if (threaded_) {
     for (slot& s : ring_) {
       s.capitals.reserve(normaliser::normaliser_state::block_size + 16);

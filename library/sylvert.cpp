@@ -74,7 +74,8 @@ template <typename Stage> struct state_of final : conversion::state {
 };
 
 converter::converter_settings converter_settings_of(const options& settings) {
-  return {format_of(settings.format), settings.reports == report_mode::in_text, true};
+  return {format_of(settings.format), settings.reports == report_mode::in_text, true,
+          settings.ewts};
 }
 
 } // namespace
@@ -104,7 +105,7 @@ converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
     : conversion(std::make_unique<state_of<library::pipeline_state>>(
           std::move(output), std::move(diagnostics), format_of(settings.format),
-          settings.reports == report_mode::in_text, settings.threads)) {}
+          settings.reports == report_mode::in_text, settings.threads, settings.ewts)) {}
 
 namespace {
 

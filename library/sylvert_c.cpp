@@ -59,7 +59,7 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
 extern "C" {
 
 sylvert_options sylvert_default_options(void) {
-  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1};
+  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1, 0};
 }
 
 sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
@@ -71,8 +71,8 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
     return nullptr;
   const callbacks to{write, report, user};
   const sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
-                                  static_cast<sylvert::report_mode>(chosen.reports),
-                                  chosen.threads};
+                                  static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
+                                  chosen.ewts != 0};
   try {
     switch (conversion) {
     case SYLVERT_NORMALISER:

@@ -177,6 +177,8 @@ void normaliser_state::normalise_block(bool last) {
                    lines_before,
                    current.starts.data(),
                    start_count};
+  if (settings_.underscore_is_space)
+    std::replace(normalised, normalised + written, '_', ' ');
   lines_.advance(text, offset_, offset_ + position);
   offset_ += position;
   letter_code_offset_ += written;

@@ -31,6 +31,9 @@ struct normaliser_settings {
   // buffer of an old block is filled again: wait(user, n) returns once block n - kept may
   // be overwritten (blocks are numbered from 0 over the life of the state).
   std::size_t kept_blocks = 2;
+  // The Extended Wylie "_", a space within a line: written as the letter code " ", which
+  // the converter writes as U+0020 (no rule has a "_", so it would otherwise be copied).
+  bool underscore_is_space = false;
   void (*wait)(void* user, std::uint64_t block) = nullptr;
   void* wait_user = nullptr;
 };

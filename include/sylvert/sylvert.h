@@ -67,6 +67,7 @@ typedef struct sylvert_options {
   int format;       /* a sylvert_format */
   int reports;      /* a sylvert_reports */
   unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
+  int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
 } sylvert_options;
 
 /* A report and where it stands in the input (for the pipeline, in the romanised text). */

@@ -74,6 +74,10 @@ struct options {
   // caller's thread either way (read_from's source, with 2, on the other one), and the
   // bytes are the same.
   unsigned threads = 1;
+  // Two conventions of the Extended Wylie scheme that the classic one lacks: "_" is a
+  // space (U+0020) and the digits of the text are Tibetan digits (U+0F20 to U+0F29).
+  // For the converter stage, the digits only.
+  bool ewts = false;
 };
 
 using output_sink = std::function<void(std::string_view bytes)>;

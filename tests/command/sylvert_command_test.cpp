@@ -122,6 +122,12 @@ std::vector<command_case> command_cases() {
        "sylvert: unknown output encoding 'latin' (utf8 or utf16)\n" + usage_hint,
        2},
       {"no last line end", {}, "ka", "\u0F40", "", 0},
+      {"extended Wylie",
+       {"--ewts"},
+       "ka_ga 12/\n",
+       "\u0F40 \u0F42\u0F0B\u0F21\u0F22\u0F0D\n",
+       "",
+       0},
   };
 }
 

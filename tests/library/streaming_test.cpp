@@ -192,6 +192,17 @@ TEST(ReportsLeftOut, KeepEveryLineOfTheInput) {
     EXPECT_NE(out.find(failing), std::string::npos) << failing;
 }
 
+TEST(ExtendedWylie, TakesTheUnderscoreAsASpaceAndTheDigitsAsTibetan) {
+  const options ewts{output_format::utf8_lf, report_mode::in_text, 1, true};
+  EXPECT_EQ(to_unicode("ka_kha 12/ 1990\n", ewts).text,
+            "\u0F40 \u0F41\u0F0B\u0F21\u0F22\u0F0D\u0F0B\u0F21\u0F29\u0F29\u0F20\u0F0B\n");
+  EXPECT_EQ(convert("ka/12,\n", ewts).text, "\u0F40\u0F0B\u0F21\u0F22\u0F0D\n");
+  // A digit in a report stays as it is; without the option, so does every digit.
+  EXPECT_EQ(to_unicode("ka1\n", ewts).text,
+            "\nka1 - Illegal tibetan syllable - bad suffix\n\u0F0B\n");
+  EXPECT_EQ(to_unicode("12/\n", {output_format::utf8_lf}).text, "12\u0F0D\n");
+}
+
 TEST(Objects, TakeANewTextAfterFinish) {
   std::string out;
   pipeline convert([&](std::string_view bytes) { out.append(bytes); }, {},
