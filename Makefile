@@ -6,13 +6,16 @@ all:
 	cmake --preset default
 	cmake --build --preset default
 
-# Takes the bundled romanised sample through both programs and says where the result is.
+# Takes the bundled romanised sample through sylvert and through both classic programs,
+# shows the first lines of the Tibetan and says where the results are.
 # The sample has a few deliberate misspellings, so diagnostics appear on the terminal.
 demo: all
 	@mkdir -p out
+	build/default/command/sylvert samples/sample.txt -o out/sample.bo.txt
 	build/default/programs/sylvert1 samples/sample.txt out/sample.lc
 	build/default/programs/sylvert3 out/sample.lc out/sample.utf16
-	@echo "wrote out/sample.utf16 (UTF-16LE Tibetan); as UTF-8: iconv -f UTF-16 -t UTF-8 out/sample.utf16"
+	@echo; head -n 5 out/sample.bo.txt; echo "..."
+	@echo "wrote out/sample.bo.txt (UTF-8 Tibetan, by sylvert) and out/sample.utf16 (UTF-16LE, by sylvert1 and sylvert3)"
 
 # Configures, builds and runs the whole test suite.
 test:

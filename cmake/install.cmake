@@ -30,7 +30,12 @@ foreach(program sylvert1 sylvert3)
   endif()
 endforeach()
 
-install(TARGETS ${sylvert_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+# The sylvert command, whose target is sylvert_command (sylvert is the library).
+set(sylvert_installed_programs ${sylvert_programs})
+if(TARGET sylvert_command)
+  list(APPEND sylvert_installed_programs sylvert_command)
+endif()
+install(TARGETS ${sylvert_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
 
 # The library: the shared one with its links, the static one, the public headers. On
@@ -115,7 +120,11 @@ function(sylvert_compress source name out_var)
 endfunction()
 
 set(sylvert_man_pages)
-foreach(program ${sylvert_programs})
+set(sylvert_paged_programs ${sylvert_programs})
+if(TARGET sylvert_command)
+  list(APPEND sylvert_paged_programs sylvert)
+endif()
+foreach(program ${sylvert_paged_programs})
   sylvert_compress(${PROJECT_SOURCE_DIR}/docs/${program}.1 ${program}.1 page)
   list(APPEND sylvert_man_pages ${page})
 endforeach()
@@ -166,8 +175,10 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${sylvert_package_programs})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "romanised Tibetan to Unicode Tibetan script converters
-Two console filters that take Tibetan written in a romanised transliteration
+Console filters that take Tibetan written in a romanised transliteration
 (the Wylie scheme, extended for Sanskrit) to Tibetan script in Unicode.
+sylvert converts files or the standard input to UTF-8 in one step and
+reports each illegal syllable with its file, line and column.
 sylvert1 reduces the romanised spellings to a letter code of one byte per
 letter, vowel or mark; sylvert3 checks every syllable against the rules of
 Tibetan spelling, Sanskrit stacks included, and writes the text as UTF-16LE.

@@ -75,6 +75,8 @@ function(expect_messages_in_page)
     if(line STREQUAL "")
       continue()
     endif()
+    # The sylvert command puts the place in front: "text:2:4: kadz - Illegal ...".
+    string(REGEX REPLACE "^[^ :]+:[0-9]+:[0-9]+: " "" line "${line}")
     string(REGEX REPLACE "^[^ ]+ - Illegal tibetan syllable - " "syllable - Illegal tibetan syllable - "
            line "${line}")
     string(REGEX REPLACE "^[A-Z] - illegal upper case - " "capital - illegal upper case - "
@@ -92,29 +94,41 @@ function(expect_messages_in_page)
   set(message_count ${total} PARENT_SCOPE)
 endfunction()
 
-# The command line and the files, shared by both programs.
-file(MAKE_DIRECTORY ${WORK_DIR}/input)                    # reading a directory fails
-file(CREATE_LINK /dev/full ${WORK_DIR}/output SYMBOLIC)   # so does every write to it
-file(MAKE_DIRECTORY ${WORK_DIR}/unwritable/file)          # and opening one for writing
-expect_messages_in_page(STATUS 1)
-expect_messages_in_page(ARGS text STATUS 1)
-expect_messages_in_page(ARGS a b c STATUS 1)
-expect_messages_in_page(ARGS file out STATUS 1)
-expect_messages_in_page(ARGS text file IN unwritable STATUS 1)
-expect_messages_in_page(ARGS input out STATUS 1)
-expect_messages_in_page(ARGS text output TEXT "ka\n" STATUS 1)
-expect_messages_in_page(ARGS text text TEXT "ka\n" STATUS 1)
-
-# Problems in the text.
-if(NAME STREQUAL "sylvert1")
-  expect_messages_in_page(ARGS text out TEXT "Kha\n" STATUS 0)
-elseif(NAME STREQUAL "sylvert3")
+if(NAME STREQUAL "sylvert")
+  # The command's files and options, then problems in the text.
+  file(CREATE_LINK /dev/full ${WORK_DIR}/output SYMBOLIC)
+  expect_messages_in_page(ARGS file STATUS 2)
+  expect_messages_in_page(ARGS --bogus STATUS 2)
+  expect_messages_in_page(ARGS text -o output TEXT "ka\n" STATUS 2)
   string(REPEAT "a" 128 too_long)
-  expect_messages_in_page(ARGS text out TEXT "ka{\nka}\n" STATUS 0)
-  expect_messages_in_page(ARGS text out TEXT "${too_long}\n" STATUS 0)
-  expect_messages_in_page(ARGS text out TEXT "kg/kax/kagz/kkkkka/kaRsd/k+SaMM/va\n" STATUS 0)
+  expect_messages_in_page(ARGS text -o out TEXT "Kha {ka}\n${too_long}\n" STATUS 0)
+  expect_messages_in_page(ARGS text -o out TEXT "kg kax kagz kkkkka kaRsd ksa\n" STATUS 0)
+  expect_messages_in_page(ARGS text -o out TEXT "ka ཀ\n" STATUS 0)
 else()
-  message(FATAL_ERROR "no messages known for ${NAME}")
+  # The command line and the files, shared by both programs.
+  file(MAKE_DIRECTORY ${WORK_DIR}/input)                    # reading a directory fails
+  file(CREATE_LINK /dev/full ${WORK_DIR}/output SYMBOLIC)   # so does every write to it
+  file(MAKE_DIRECTORY ${WORK_DIR}/unwritable/file)          # and opening one for writing
+  expect_messages_in_page(STATUS 1)
+  expect_messages_in_page(ARGS text STATUS 1)
+  expect_messages_in_page(ARGS a b c STATUS 1)
+  expect_messages_in_page(ARGS file out STATUS 1)
+  expect_messages_in_page(ARGS text file IN unwritable STATUS 1)
+  expect_messages_in_page(ARGS input out STATUS 1)
+  expect_messages_in_page(ARGS text output TEXT "ka\n" STATUS 1)
+  expect_messages_in_page(ARGS text text TEXT "ka\n" STATUS 1)
+
+  # Problems in the text.
+  if(NAME STREQUAL "sylvert1")
+    expect_messages_in_page(ARGS text out TEXT "Kha\n" STATUS 0)
+  elseif(NAME STREQUAL "sylvert3")
+    string(REPEAT "a" 128 too_long)
+    expect_messages_in_page(ARGS text out TEXT "ka{\nka}\n" STATUS 0)
+    expect_messages_in_page(ARGS text out TEXT "${too_long}\n" STATUS 0)
+    expect_messages_in_page(ARGS text out TEXT "kg/kax/kagz/kkkkka/kaRsd/k+SaMM/va\n" STATUS 0)
+  else()
+    message(FATAL_ERROR "no messages known for ${NAME}")
+  endif()
 endif()
 message(STATUS "${PAGE} renders without warnings and shows all ${message_count} messages "
                "that ${NAME} printed")
