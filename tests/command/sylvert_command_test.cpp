@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -241,6 +242,25 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   std::sort(messages.begin(), messages.end());
   std::sort(printed.begin(), printed.end());
   EXPECT_EQ(messages, printed);
+}
+
+// Lines are independent, so GNU parallel cutting a text at line ends among several runs
+// gives the bytes of one run (for text without a byte 0x1A, which ends the input of one).
+TEST(Command, GivesOneRunsBytesThroughGnuParallel) {
+  if (std::system("command -v parallel > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+  temp_dir dir;
+  std::string text;
+  while (text.size() < 3'000'000)
+    text += sample() + "Kax {ga}\r\n" + std::string(200'000, 'k') + "a/\n";
+  write_file(dir.file("in.txt"), text);
+  const run_result whole = run_program(sylvert, {"in.txt"}, "", dir.path());
+  const run_result cut =
+      run_shell("parallel --will-cite --pipe --keep-order --block 256k " + sylvert + " < in.txt",
+                "", dir.path());
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  EXPECT_TRUE(cut.out == whole.out)
+      << "the outputs differ (" << cut.out.size() << " and " << whole.out.size() << " bytes)";
 }
 
 } // namespace
