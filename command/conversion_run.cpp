@@ -28,25 +28,31 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // counts in the column of line 1.
 class script_finder {
 public:
-  // Looks at the next bytes of the input.
+  // Looks at the next bytes of the input: a search for the byte E0, which romanised text
+  // hardly ever holds, and a count of line feeds (a memchr a line) until one is found.
   void look(const char* data, std::size_t size) {
-    if (found_.load(std::memory_order_relaxed))
+    if (found_.load(std::memory_order_relaxed) || size == 0)
       return;
-    for (std::size_t i = 0; i < size; ++i) {
-      const auto byte = static_cast<unsigned char>(data[i]);
-      if (after_lead_ && byte >= 0xBC && byte <= 0xBF) {
-        line_ = line_now_;
-        column_ = column_now_ - 1; // the column of the E0 before it
-        found_.store(true, std::memory_order_release);
+    const char* const end = data + size;
+    if (after_lead_) { // the last chunk ended in an E0: this one's first byte decides
+      after_lead_ = false;
+      if (is_second(data[0]))
+        return found_at(column_now_ - 1);
+    }
+    for (const char* at = data; at < end;) {
+      const auto* lead = static_cast<const char*>(std::memchr(at, 0xE0, end - at));
+      count_lines(at, lead != nullptr ? lead : end);
+      if (lead == nullptr)
+        return;
+      if (lead + 1 == end) {
+        after_lead_ = true;
+        count_lines(lead, end);
         return;
       }
-      after_lead_ = byte == 0xE0;
-      if (byte == '\n') {
-        ++line_now_;
-        column_now_ = 1;
-      } else {
-        ++column_now_;
-      }
+      if (is_second(lead[1]))
+        return found_at(column_now_);
+      count_lines(lead, lead + 1);
+      at = lead + 1;
     }
   }
   // May be asked on another thread than the one that reads the input.
@@ -55,6 +61,29 @@ public:
   unsigned long long column() const { return column_; }
 
 private:
+  static bool is_second(char byte) {
+    return static_cast<unsigned char>(byte) >= 0xBC && static_cast<unsigned char>(byte) <= 0xBF;
+  }
+  void found_at(unsigned long long column) {
+    line_ = line_now_;
+    column_ = column;
+    found_.store(true, std::memory_order_release);
+  }
+  // Counts the line feeds of [from, to): line_now_ and column_now_ are then the place of
+  // the byte at to.
+  void count_lines(const char* from, const char* to) {
+    for (const char* at = from; at < to;) {
+      const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(to - at));
+      if (feed == nullptr) {
+        column_now_ += static_cast<unsigned long long>(to - at);
+        return;
+      }
+      ++line_now_;
+      column_now_ = 1;
+      at = static_cast<const char*>(feed) + 1;
+    }
+  }
+
   std::atomic<bool> found_{false};
   bool after_lead_ = false;
   unsigned long long line_now_ = 1, column_now_ = 1, line_ = 0, column_ = 0;
@@ -168,24 +197,31 @@ private:
     const bool large = fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) &&
                        info.st_size > (std::int64_t{4} << 20);
     options settings;
-    settings.format = chosen_.utf16  ? output_format::utf16le
-                      : chosen_.crlf ? output_format::utf8_crlf
-                                     : output_format::utf8_lf;
+    // With --check the text goes nowhere, and UTF-16 costs least to make.
+    settings.format = chosen_.utf16 || chosen_.check ? output_format::utf16le
+                      : chosen_.crlf                 ? output_format::utf8_crlf
+                                                     : output_format::utf8_lf;
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
     settings.threads = large && !chosen_.letter_code ? 2 : 1;
     settings.ewts = chosen_.ewts;
 
     script_finder script;
     std::atomic<bool> script_reported{false};
-    const auto warn_of_script = [&] {
-      if (script.found() && !script_reported.exchange(true))
-        report(shown, script.line(), script.column(),
-               "Tibetan script in romanised input (use --from=unicode to romanise it)");
+    // The warning takes its place among the reports: before the first one that does not
+    // stand before it, or at the end.
+    const auto warn_of_script = [&](unsigned long long line, unsigned long long column) {
+      if (!script.found() || script_reported.load())
+        return;
+      if (line < script.line() || (line == script.line() && column < script.column()))
+        return;
+      script_reported = true;
+      report(shown, script.line(), script.column(),
+             "Tibetan script in romanised input (use --from=unicode to romanise it)");
     };
     const output_sink output = [&](std::string_view bytes) { write(bytes); };
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       if (!chosen_.letter_code)
-        warn_of_script();
+        warn_of_script(d.line, d.column);
       report(shown, d.line, d.column, d.message);
     };
     std::unique_ptr<conversion> converting;
@@ -207,7 +243,7 @@ private:
     });
     converting->finish();
     if (!chosen_.letter_code)
-      warn_of_script();
+      warn_of_script(~0ULL, ~0ULL);
     if (read_error != 0) {
       std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(read_error).c_str());
       trouble_ = true;
