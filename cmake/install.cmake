@@ -132,6 +132,12 @@ sylvert_compress(${PROJECT_SOURCE_DIR}/docs/changelog changelog changelog)
 add_custom_target(sylvert_docs ALL DEPENDS ${sylvert_man_pages} ${changelog})
 
 install(FILES ${sylvert_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+if(TARGET sylvert_command)
+  # Where bash-completion looks for the completion of a command of the same name.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/sylvert.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sylvert
+          COMPONENT programs)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 # Each Debian package has its doc directory; an install into a prefix has sylvert's alone.

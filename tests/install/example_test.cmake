@@ -26,12 +26,8 @@ endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-                        --config ${CONFIG}
-                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status}):\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_tree.cmake)
+install_build_tree(${prefix})
 set(libdir ${prefix}/${LIBDIR})
 
 # Fails unless the command succeeds; what it printed goes into the message.

@@ -15,12 +15,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/runs)
 set(prefix ${WORK_DIR}/prefix)
 
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-                        --config ${CONFIG}
-                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status}):\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_tree.cmake)
+install_build_tree(${prefix})
 
 # The layout of GNUInstallDirs: programs in bin/, pages in share/man/man1/, the copyright
 # and changelog in share/doc/sylvert/; the library's headers in include/sylvert/, the
@@ -35,6 +31,10 @@ endforeach()
 foreach(program ${PROGRAMS})
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
+list(FIND PROGRAMS sylvert command_at)
+if(NOT command_at EQUAL -1)
+  list(APPEND expected share/bash-completion/completions/sylvert)
+endif()
 foreach(path ${expected})
   if(NOT EXISTS ${prefix}/${path})
     file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)

@@ -57,6 +57,9 @@ foreach(program ${PROGRAMS})
   list(APPEND contents_of_sylvert
        "-rwxr-xr-x root/root [0-9]+ [-0-9]+ [:0-9]+ \\./usr/bin/${program}"
        "${plain}share/man/man1/${program}\\.1\\.gz")
+  if(program STREQUAL "sylvert")
+    list(APPEND contents_of_sylvert "${plain}share/bash-completion/completions/sylvert")
+  endif()
 endforeach()
 set(contents_of_libsylvert1
     "${plain}${lib}/libsylvert\\.so\\.1\\.0\\.0"
