@@ -6,14 +6,14 @@
 namespace sylvert::library {
 
 pipeline_state::pipeline_state(converter::output_format format, bool inline_reports,
-                               unsigned threads, bool ewts, common::byte_sink output,
-                               common::report_sink reports)
+                               unsigned threads, bool ewts, bool text_starts,
+                               common::byte_sink output, common::report_sink reports)
     : reports_(reports), threaded_(threads > 1),
       converter_({format, inline_reports, false, ewts}, output, {&take_converter_report, this},
                  this),
-      normaliser_(
-          {true, threaded_ ? ring_size : 2, ewts, threaded_ ? &wait_for_buffer : nullptr, this},
-          {&take_letter_code, this}, {&take_report, this}) {
+      normaliser_({true, threaded_ ? ring_size : 2, ewts, threaded_ ? &wait_for_buffer : nullptr,
+                   this, text_starts},
+                  {&take_letter_code, this}, {&take_report, this}) {
   if (threaded_) {
     for (slot& s : ring_) {
       s.capitals.reserve(normaliser::normaliser_state::block_size + 16);
@@ -250,7 +250,14 @@ converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
 
 void pipeline_state::append_input(std::uint64_t begin, std::uint64_t end,
                                   converter::code_buffer& piece) {
-  for (const normaliser::normalised_block* block : {&converted_block(1), &converted_block(0)}) {
+  const normaliser::normalised_block& last = converted_block(0);
+  const normaliser::normalised_block& before = converted_block(1);
+  // The block before is of the same text only if the last one follows it: after finish(),
+  // the first block of a new text starts at offset 0 again.
+  const bool same_text = before.offset + before.size == last.offset && before.text != nullptr;
+  for (const normaliser::normalised_block* block : {&before, &last}) {
+    if (block == &before && !same_text)
+      continue;
     const std::uint64_t from = std::max(begin, block->offset);
     const std::uint64_t to = std::min(end, block->offset + block->size);
     for (std::uint64_t at = from; at < to; ++at)

@@ -203,17 +203,35 @@ TEST(ExtendedWylie, TakesTheUnderscoreAsASpaceAndTheDigitsAsTibetan) {
   EXPECT_EQ(to_unicode("12/\n", {output_format::utf8_lf}).text, "12\u0F0D\n");
 }
 
-TEST(Objects, TakeANewTextAfterFinish) {
-  std::string out;
-  pipeline convert([&](std::string_view bytes) { out.append(bytes); }, {},
-                   {output_format::utf8_lf});
-  for (int round = 0; round < 2; ++round) {
-    convert.feed("bkra shis ");
-    convert.feed("bde legs/\n");
-    convert.finish();
+// An input cut at line ends into texts converted apart gives the bytes of one text, when
+// all but the first do not start an input: a line may begin with EF BB BF.
+TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
+  const std::string first = "\xEF\xBB\xBFka\n";
+  const std::string second = "\xEF\xBB\xBFga/\nkax\n";
+  options later{output_format::utf8_lf};
+  later.text_starts = false;
+  for (const bool letter_code : {false, true}) {
+    const auto run = [&](std::string_view text, const options& settings) {
+      return letter_code ? convert(text, settings).text : to_unicode(text, settings).text;
+    };
+    EXPECT_EQ(hex(run(first, {output_format::utf8_lf}) + run(second, later)),
+              hex(run(first + second, {output_format::utf8_lf})));
   }
-  const std::string one = to_unicode("bkra shis bde legs/\n", {output_format::utf8_lf}).text;
-  EXPECT_EQ(out, one + one);
+}
+
+TEST(Objects, TakeANewTextAfterFinish) {
+  for (const report_mode mode : {report_mode::in_text, report_mode::left_out}) {
+    const options settings{output_format::utf8_lf, mode};
+    std::string out;
+    pipeline convert([&](std::string_view bytes) { out.append(bytes); }, {}, settings);
+    for (int round = 0; round < 2; ++round) {
+      convert.feed("bkra shis kax ");
+      convert.feed("bde legs/\n");
+      convert.finish();
+    }
+    const std::string one = to_unicode("bkra shis kax bde legs/\n", settings).text;
+    EXPECT_EQ(out, one + one);
+  }
 }
 
 TEST(Version, IsTheProjectVersion) { EXPECT_STREQ(version(), "1.0.0"); }
