@@ -2,6 +2,7 @@
 #include "command/command_line.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <getopt.h>
 
 namespace sylvert::command {
@@ -27,6 +28,8 @@ constexpr const char* usage_text =
     "  -c, --check              convert nothing, list the problems; status 1 if any\n"
     "  -q, --quiet              no reports on the error stream\n"
     "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
+    "  -j, --jobs=N             convert on N threads (default: as many as there are cores,\n"
+    "                             up to 8, for a file of more than 4 MB; 1 otherwise)\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -56,6 +59,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"check", no_argument, nullptr, 'c'},
       {"quiet", no_argument, nullptr, 'q'},
       {"ewts", no_argument, nullptr, ewts_option},
+      {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -63,7 +67,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
   opterr = 0; // the messages below, in the command's own form
   optind = 1;
   int option;
-  while ((option = getopt_long(argc, argv, ":o:f:t:cqhV", options, nullptr)) != -1) {
+  while ((option = getopt_long(argc, argv, ":o:f:t:j:cqhV", options, nullptr)) != -1) {
     const std::string argument = optarg != nullptr ? optarg : "";
     switch (option) {
     case 'o':
@@ -105,6 +109,14 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
     case ewts_option:
       chosen.ewts = true;
       break;
+    case 'j': {
+      char* end = nullptr;
+      const unsigned long jobs = std::strtoul(optarg, &end, 10);
+      if (end == optarg || *end != '\0' || jobs < 1 || jobs > 256)
+        return usage_error("invalid number of jobs '%s' (1 to 256)", optarg);
+      chosen.jobs = static_cast<unsigned>(jobs);
+      break;
+    }
     case 'h':
       std::fputs(usage_text, stdout);
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace sylvert::command {
 
@@ -183,6 +190,193 @@ private:
                  static_cast<int>(message.size()), message.data());
   }
 
+  std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,
+                                              const diagnostic_sink& diagnostics) const {
+    if (chosen_.letter_code)
+      return std::make_unique<converter_stage>(output, diagnostics, settings);
+    return std::make_unique<pipeline>(output, diagnostics, settings);
+  }
+
+  using read_function = std::function<std::size_t(char*, std::size_t)>;
+  using report_function =
+      std::function<void(unsigned long long, unsigned long long, std::string_view)>;
+
+  // A part of the input that begins at a line start, converted on a thread of its own.
+  struct part {
+    std::string text;
+    bool starts = false;          // the part begins the input
+    unsigned long long lines = 0; // line feeds before it
+    std::string output;
+    struct located {
+      unsigned long long line, column;
+      std::string message;
+    };
+    std::vector<located> reports;
+    bool done = false;
+  };
+
+  static unsigned long long count_line_feeds(std::string_view text) {
+    unsigned long long count = 0;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at)
+      ++count;
+    return count;
+  }
+
+  // Nothing is carried from one line to the next but the byte before a line feed, which is
+  // in the same line; so the input is cut after line feeds into parts of about part_size
+  // bytes, each converted as a text of its own on one of jobs threads, and their output and
+  // reports are written in order, the same bytes as one conversion. A line longer than
+  // long_line is streamed as one through a conversion of its own, after the parts before
+  // it, so that memory stays bounded whatever the line.
+  void convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
+                        const report_function& report_at) {
+    constexpr std::size_t part_size = std::size_t{128} << 10;
+    constexpr std::size_t long_line = std::size_t{1} << 20;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<part*> waiting;
+    bool closing = false;
+    const auto work = [&] {
+      options later = settings;
+      later.text_starts = false;
+      part* current = nullptr;
+      const output_sink output = [&](std::string_view bytes) { current->output.append(bytes); };
+      const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+        current->reports.push_back({current->lines + d.line, d.column, std::string(d.message)});
+      };
+      const std::unique_ptr<conversion> own = make_conversion(later, output, diagnostics);
+      while (true) {
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          changed.wait(lock, [&] { return closing || !waiting.empty(); });
+          if (waiting.empty())
+            return;
+          current = waiting.front();
+          waiting.pop_front();
+        }
+        if (current->starts) { // the first part skips a byte-order mark
+          const std::unique_ptr<conversion> first = make_conversion(settings, output, diagnostics);
+          first->feed(current->text);
+          first->finish();
+        } else {
+          own->feed(current->text);
+          own->finish();
+        }
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          current->done = true;
+        }
+        changed.notify_all();
+      }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < jobs; ++i)
+      workers.emplace_back(work);
+
+    std::deque<std::unique_ptr<part>> running;
+    bool written_any = false;
+    const auto write_oldest = [&] {
+      part& oldest = *running.front();
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return oldest.done; });
+      }
+      if (written_any && chosen_.utf16)
+        skip_ = 2; // one byte-order mark for the whole input
+      written_any = true;
+      write(oldest.output);
+      for (const part::located& r : oldest.reports)
+        report_at(r.line, r.column, r.message);
+      running.pop_front();
+    };
+    unsigned long long lines = 0;
+    bool started = false;
+    const auto start = [&](std::string text) {
+      if (running.size() > jobs) // one waiting to be written while each thread converts
+        write_oldest();
+      auto next = std::make_unique<part>();
+      next->lines = lines;
+      lines += count_line_feeds(text);
+      next->text = std::move(text);
+      next->starts = !started;
+      started = true;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        waiting.push_back(next.get());
+      }
+      running.push_back(std::move(next));
+      changed.notify_all();
+    };
+
+    std::string pending;
+    std::vector<char> buffer(part_size);
+    bool ended = false;
+    const auto read_more = [&]() -> std::string_view {
+      if (ended)
+        return {};
+      std::size_t got = read(buffer.data(), buffer.size());
+      if (const void* sub = std::memchr(buffer.data(), 0x1A, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(sub) - buffer.data());
+        ended = true; // 0x1A ends the input, as in one conversion
+      }
+      if (got == 0)
+        ended = true;
+      return {buffer.data(), got};
+    };
+    while (!ended) {
+      pending.append(read_more());
+      const std::size_t last_feed = pending.rfind('\n');
+      if (last_feed != std::string::npos && (pending.size() >= part_size || ended)) {
+        start(pending.substr(0, last_feed + 1));
+        pending.erase(0, last_feed + 1);
+      }
+      if (pending.size() < long_line || pending.find('\n') != std::string::npos)
+        continue;
+      // A long line: the parts before it are written, then it is converted as it comes.
+      while (!running.empty())
+        write_oldest();
+      options own = settings;
+      own.text_starts = !started;
+      started = true;
+      const unsigned long long before = lines;
+      const output_sink output = [&](std::string_view bytes) { write(bytes); };
+      const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+        report_at(before + d.line, d.column, d.message);
+      };
+      if (written_any && chosen_.utf16)
+        skip_ = 2;
+      written_any = true;
+      const std::unique_ptr<conversion> streaming = make_conversion(own, output, diagnostics);
+      streaming->feed(pending);
+      pending.clear();
+      while (!ended) {
+        const std::string_view more = read_more();
+        const std::size_t feed = more.find('\n');
+        if (feed == std::string_view::npos) {
+          streaming->feed(more);
+          continue;
+        }
+        streaming->feed(more.substr(0, feed + 1));
+        pending.assign(more.substr(feed + 1));
+        break;
+      }
+      streaming->finish();
+      lines += 1;
+    }
+    if (!pending.empty())
+      start(std::move(pending));
+    while (!running.empty())
+      write_oldest();
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      closing = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+      worker.join();
+  }
+
   void convert_one(const std::string& name) {
     const bool standard_input = name == "-";
     const std::string shown = standard_input ? "<stdin>" : name;
@@ -204,6 +398,11 @@ private:
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
     settings.threads = large && !chosen_.letter_code ? 2 : 1;
     settings.ewts = chosen_.ewts;
+    // Lines on several threads: as asked with -j, or by default for a large file on as
+    // many threads as the machine has cores, up to 8 (each takes some 3.5 MiB).
+    unsigned jobs = chosen_.jobs;
+    if (jobs == 0)
+      jobs = large ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1;
 
     script_finder script;
     std::atomic<bool> script_reported{false};
@@ -224,14 +423,8 @@ private:
         warn_of_script(d.line, d.column);
       report(shown, d.line, d.column, d.message);
     };
-    std::unique_ptr<conversion> converting;
-    if (chosen_.letter_code)
-      converting = std::make_unique<converter_stage>(output, diagnostics, settings);
-    else
-      converting = std::make_unique<pipeline>(output, diagnostics, settings);
-
     int read_error = 0;
-    converting->read_from([&](char* buffer, std::size_t capacity) -> std::size_t {
+    const auto read = [&](char* buffer, std::size_t capacity) -> std::size_t {
       if (read_error != 0 || std::feof(input))
         return 0;
       const std::size_t got = std::fread(buffer, 1, capacity, input);
@@ -240,8 +433,20 @@ private:
       if (!chosen_.letter_code)
         script.look(buffer, got);
       return got;
-    });
-    converting->finish();
+    };
+    if (jobs > 1) {
+      settings.threads = 1;
+      convert_in_parts(jobs, settings, read,
+                       [&](unsigned long long line, unsigned long long column, std::string_view m) {
+                         if (!chosen_.letter_code)
+                           warn_of_script(line, column);
+                         report(shown, line, column, m);
+                       });
+    } else {
+      const std::unique_ptr<conversion> converting = make_conversion(settings, output, diagnostics);
+      converting->read_from(read);
+      converting->finish();
+    }
     if (!chosen_.letter_code)
       warn_of_script(~0ULL, ~0ULL);
     if (read_error != 0) {

@@ -61,6 +61,7 @@ converter_state::converter_state(const converter_settings& settings, common::byt
 
 void converter_state::start_text() {
   filter_ = {};
+  filter_.at_start = settings_.text_starts;
   lines_ = {};
   text_offset_ = 0;
   carried_ = 0;

@@ -32,6 +32,9 @@ struct converter_settings {
   bool filter_input = true;
   // Digits as Tibetan digits (Extended Wylie).
   bool tibetan_digits = false;
+  // Whether each text fed is the start of an input, where a byte-order mark is skipped;
+  // a caller that feeds the later parts of one input as texts of their own turns it off.
+  bool text_starts = true;
 };
 
 // Where the letter code came from, for a conversion whose input was made from other text:

@@ -32,7 +32,7 @@ namespace sylvert::library {
 class pipeline_state final : private converter::origin_map {
 public:
   pipeline_state(converter::output_format format, bool inline_reports, unsigned threads, bool ewts,
-                 common::byte_sink output, common::report_sink reports);
+                 bool text_starts, common::byte_sink output, common::report_sink reports);
   ~pipeline_state();
   pipeline_state(const pipeline_state&) = delete;
   pipeline_state& operator=(const pipeline_state&) = delete;

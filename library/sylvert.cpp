@@ -74,8 +74,8 @@ template <typename Stage> struct state_of final : conversion::state {
 };
 
 converter::converter_settings converter_settings_of(const options& settings) {
-  return {format_of(settings.format), settings.reports == report_mode::in_text, true,
-          settings.ewts};
+  return {format_of(settings.format), settings.reports == report_mode::in_text, true, settings.ewts,
+          settings.text_starts};
 }
 
 } // namespace
@@ -105,7 +105,8 @@ converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
     : conversion(std::make_unique<state_of<library::pipeline_state>>(
           std::move(output), std::move(diagnostics), format_of(settings.format),
-          settings.reports == report_mode::in_text, settings.threads, settings.ewts)) {}
+          settings.reports == report_mode::in_text, settings.threads, settings.ewts,
+          settings.text_starts)) {}
 
 namespace {
 

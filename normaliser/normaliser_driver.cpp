@@ -27,6 +27,7 @@ char* normaliser_state::text() noexcept { return buffer_of(next_block_).text.dat
 void normaliser_state::start_text() {
   filters_[0] = {};
   filters_[1] = {};
+  filters_[0].at_start = filters_[1].at_start = settings_.text_starts;
   lines_ = {};
   offset_ = 0;
   letter_code_offset_ = 0;

@@ -36,6 +36,8 @@ struct normaliser_settings {
   bool underscore_is_space = false;
   void (*wait)(void* user, std::uint64_t block) = nullptr;
   void* wait_user = nullptr;
+  // Whether each text is the start of an input, where a byte-order mark is skipped.
+  bool text_starts = true;
 };
 
 // A place in a block where a spelling begins: its offset in the block's romanised text

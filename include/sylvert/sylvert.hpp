@@ -78,6 +78,10 @@ struct options {
   // space (U+0020) and the digits of the text are Tibetan digits (U+0F20 to U+0F29).
   // For the converter stage, the digits only.
   bool ewts = false;
+  // Whether each text begins an input, where a UTF-8 byte-order mark is skipped. A caller
+  // that cuts one input at line ends into texts of their own, converted apart, turns it
+  // off for all but the first.
+  bool text_starts = true;
 };
 
 using output_sink = std::function<void(std::string_view bytes)>;

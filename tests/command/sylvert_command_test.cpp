@@ -244,6 +244,41 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   EXPECT_EQ(messages, printed);
 }
 
+// Lines are independent, so the command may cut a text at line ends and convert the parts
+// on several threads: every number of them gives the bytes and reports of one, with lines
+// far longer than a part (streamed as one), a byte-order mark at the start of the input
+// and at the start of later lines, CR LF, capitals, and the byte 0x1A that ends it all.
+TEST(Command, GivesTheSameOnAnyNumberOfThreads) {
+  temp_dir dir;
+  std::string text = "\xEF\xBB\xBF";
+  for (int round = 0; text.size() < 6'000'000; ++round) {
+    text += sample();
+    text += "\xEF\xBB\xBF"
+            "ka Kax {ga}\r\n";
+    if (round % 7 == 3)
+      text += std::string(1'500'000 + round, 'k') + "a/ ga\n";
+  }
+  write_file(dir.file("in.txt"), text);
+  write_file(dir.file("ended.txt"), text.substr(0, 2'000'000) + "\x1A" + text);
+  for (const std::string file : {"in.txt", "ended.txt"}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--to=utf16"}, {"--reports=none"}}) {
+      std::vector<std::string> args = options;
+      args.push_back(file);
+      args.push_back("-j1");
+      const run_result one = run_program(sylvert, args, "", dir.path());
+      ASSERT_EQ(one.status, 0);
+      for (const char* jobs : {"-j2", "-j3", "-j8"}) {
+        args.back() = jobs;
+        const run_result many = run_program(sylvert, args, "", dir.path());
+        EXPECT_EQ(many.status, 0);
+        EXPECT_TRUE(many.out == one.out) << file << " " << jobs << ": the outputs differ";
+        EXPECT_TRUE(many.err == one.err) << file << " " << jobs << ": the reports differ";
+      }
+    }
+  }
+}
+
 // Lines are independent, so GNU parallel cutting a text at line ends among several runs
 // gives the bytes of one run (for text without a byte 0x1A, which ends the input of one).
 TEST(Command, GivesOneRunsBytesThroughGnuParallel) {
