@@ -27,6 +27,7 @@ constexpr const char* usage_text =
     "                             the report on the error stream only\n"
     "  -c, --check              convert nothing, list the problems; status 1 if any\n"
     "  -q, --quiet              no reports on the error stream\n"
+    "      --progress           a progress line, when the error stream is a terminal\n"
     "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
     "  -j, --jobs=N             convert on N threads (default: as many as there are cores,\n"
     "                             up to 8, for a file of more than 4 MB; 1 otherwise)\n"
@@ -45,7 +46,7 @@ int usage_error(const char* fmt, const char* what) {
   return 2;
 }
 
-enum long_only : int { crlf_option = 256, reports_option, ewts_option };
+enum long_only : int { crlf_option = 256, reports_option, ewts_option, progress_option };
 
 } // namespace
 
@@ -60,6 +61,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"quiet", no_argument, nullptr, 'q'},
       {"ewts", no_argument, nullptr, ewts_option},
       {"jobs", required_argument, nullptr, 'j'},
+      {"progress", no_argument, nullptr, progress_option},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -108,6 +110,9 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       break;
     case ewts_option:
       chosen.ewts = true;
+      break;
+    case progress_option:
+      chosen.progress = true;
       break;
     case 'j': {
       char* end = nullptr;

@@ -19,6 +19,7 @@ struct settings {
   bool check = false;              // --check
   bool quiet = false;              // --quiet
   bool ewts = false;               // --ewts
+  bool progress = false;           // --progress
   unsigned jobs = 0;               // --jobs; 0: as many as cores for a large file, else 1
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/progress_line.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -98,7 +100,7 @@ private:
 
 class runner {
 public:
-  explicit runner(const settings& chosen) : chosen_(chosen) {}
+  explicit runner(const settings& chosen) : chosen_(chosen), progress_(chosen.progress) {}
 
   int run() {
     if (refuses_output())
@@ -186,6 +188,8 @@ private:
       message.remove_prefix(1);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
       message.remove_suffix(1);
+    const std::lock_guard<std::mutex> guard(progress_.lock());
+    progress_.clear();
     std::fprintf(stderr, "%s:%llu:%llu: %.*s\n", shown.c_str(), line, column,
                  static_cast<int>(message.size()), message.data());
   }
@@ -432,8 +436,10 @@ private:
         read_error = errno != 0 ? errno : EIO;
       if (!chosen_.letter_code)
         script.look(buffer, got);
+      progress_.advance(got);
       return got;
     };
+    progress_.start(shown, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0);
     if (jobs > 1) {
       settings.threads = 1;
       convert_in_parts(jobs, settings, read,
@@ -449,6 +455,10 @@ private:
     }
     if (!chosen_.letter_code)
       warn_of_script(~0ULL, ~0ULL);
+    {
+      const std::lock_guard<std::mutex> guard(progress_.lock());
+      progress_.clear();
+    }
     if (read_error != 0) {
       std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(read_error).c_str());
       trouble_ = true;
@@ -462,6 +472,7 @@ private:
   }
 
   const settings& chosen_;
+  progress_line progress_;
   std::FILE* output_ = nullptr;
   int write_error_ = 0;
   std::size_t skip_ = 0;

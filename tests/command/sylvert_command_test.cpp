@@ -244,6 +244,27 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   EXPECT_EQ(messages, printed);
 }
 
+// --progress writes its line only to a terminal, and clears it before each report.
+TEST(Command, ShowsProgressOnATerminalOnly) {
+  temp_dir dir;
+  write_file(dir.file("text.txt"), text);
+  const run_result plain = run_program(sylvert, {"--progress", "-q", "text.txt"}, "", dir.path());
+  EXPECT_EQ(plain.err, "");
+  if (std::system("command -v script > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "script (util-linux) is not installed: no terminal to show progress on";
+  // script gives the command a terminal; the input comes in two reads half a second apart.
+  const run_result shown =
+      run_shell("script -qec \"(printf 'ka\\\\n'; sleep 0.6; printf 'ga kax\\\\n') | " + sylvert +
+                    " --progress -o out.txt\" /dev/null",
+                "", dir.path());
+  EXPECT_NE(shown.out.find("\r<stdin>: 0.0 MB, "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\033[K\r\033[K<stdin>:2:4: kadz - Illegal tibetan syllable"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_EQ(read_file(dir.file("out.txt")),
+            "\u0F40\u0F0B\n\u0F42\u0F0B\nkadz - Illegal tibetan syllable - bad suffix\n\u0F0B\n");
+}
+
 // Lines are independent, so the command may cut a text at line ends and convert the parts
 // on several threads: every number of them gives the bytes and reports of one, with lines
 // far longer than a part (streamed as one), a byte-order mark at the start of the input
