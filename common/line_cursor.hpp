@@ -61,7 +61,9 @@ struct line_cursor {
     offset = to;
   }
 
-  // The line and column of the byte at offset at, which must not lie before the cursor.
+  // The line and column of the byte at offset at, which must not lie before the cursor's
+  // line. A byte before the cursor on its line (a report inside a syllable after one that
+  // reached its end: no syllable holds a line end) needs no counting.
   line_column locate(const char* block, std::uint64_t block_offset, std::uint64_t at) noexcept {
     advance(block, block_offset, at);
     return {line, at - line_start + 1};

@@ -188,7 +188,7 @@ void converter_state::end_long_syllable(std::uint64_t end) {
   for (std::size_t i = 0; i < count; ++i) {
     held_report& held = held_[i];
     if (held.report.kind == report_kind::too_long)
-      held.report.length = find_origin(end).offset - held.offset;
+      held.report.length = find_origin(end).offset - held.report.offset;
     held.report.text = {held.text.data(), held.report.text.size()};
     reports_(held.report);
   }
@@ -259,10 +259,7 @@ void converter_state::scan_text(std::size_t end) {
 origin_map::origin converter_state::find_origin(std::uint64_t at) {
   if (origins_ != nullptr)
     return origins_->find_origin(at);
-  // Positions of the letter code itself. A report never lies before the line the cursor
-  // stands on: no syllable holds a line end.
-  if (at < lines_.offset)
-    return {at, {lines_.line, at - lines_.line_start + 1}};
+  // Positions of the letter code itself; a report never lies before the cursor's line.
   return {at, lines_.locate(text(), text_offset_, at)};
 }
 
@@ -285,7 +282,6 @@ void converter_state::deliver(const report& r, code_buffer& piece) {
   }
   held_report& held = held_[held_count_++];
   held.report = located;
-  held.offset = start.offset;
   std::copy_n(r.text.data(), std::min(r.text.size(), held.text.size()), held.text.data());
 }
 

@@ -113,7 +113,6 @@ private:
   // until its end is known.
   struct held_report {
     common::located_report report;
-    std::uint64_t offset;
     std::array<char, 512> text;
   };
   bool in_long_syllable_ = false;

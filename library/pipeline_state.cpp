@@ -98,7 +98,7 @@ void pipeline_state::report_capitals_before(std::uint64_t end) {
     const std::uint64_t offset = capitals_[capitals_reported_++];
     const normaliser::normalised_block& block =
         offset >= converted_block(0).offset ? converted_block(0) : converted_block(1);
-    if (capital_lines_.offset < block.offset || capital_lines_.offset > offset)
+    if (capital_lines_.offset < block.offset || offset < capital_lines_.line_start)
       capital_lines_ = block.lines;
     const common::line_column place = capital_lines_.locate(block.text, block.offset, offset);
     text[0] = block.text[offset - block.offset];
@@ -237,15 +237,11 @@ converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
     walk_.letter_code += step_.size;
   }
   const std::uint64_t offset = block.offset + walk_.position;
-  // The line cursor only goes forward; a report before it is on its line (a syllable
-  // holds no line end) or, rarely, makes it count again from the block's start.
-  common::line_cursor& lines = walk_.lines;
-  if (offset < lines.offset) {
-    if (offset >= lines.line_start)
-      return {offset, {lines.line, offset - lines.line_start + 1}};
-    lines = block.lines;
-  }
-  return {offset, lines.locate(block.text, block.offset, offset)};
+  // The line cursor only goes forward; a report before its line (rare: a held report)
+  // makes it count again from the block's start.
+  if (offset < walk_.lines.line_start)
+    walk_.lines = block.lines;
+  return {offset, walk_.lines.locate(block.text, block.offset, offset)};
 }
 
 void pipeline_state::append_input(std::uint64_t begin, std::uint64_t end,
