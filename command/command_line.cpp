@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
+#include <string_view>
 
 namespace sylvert::command {
 
@@ -46,6 +47,16 @@ int usage_error(const char* fmt, const char* what) {
   return 2;
 }
 
+// An option of two values: sets choice to whether argument is the second; false when it
+// is neither.
+bool choose(std::string_view argument, std::string_view first, std::string_view second,
+            bool& choice) {
+  if (argument != first && argument != second)
+    return false;
+  choice = argument == second;
+  return true;
+}
+
 enum long_only : int { crlf_option = 256, reports_option, ewts_option, progress_option };
 
 } // namespace
@@ -76,30 +87,18 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       chosen.output = argument;
       break;
     case 'f':
-      if (argument == "romanised")
-        chosen.letter_code = false;
-      else if (argument == "letter-code")
-        chosen.letter_code = true;
-      else
+      if (!choose(argument, "romanised", "letter-code", chosen.letter_code))
         return usage_error("unknown input format '%s' (romanised or letter-code)", optarg);
       break;
     case 't':
-      if (argument == "utf8")
-        chosen.utf16 = false;
-      else if (argument == "utf16")
-        chosen.utf16 = true;
-      else
+      if (!choose(argument, "utf8", "utf16", chosen.utf16))
         return usage_error("unknown output encoding '%s' (utf8 or utf16)", optarg);
       break;
     case crlf_option:
       chosen.crlf = true;
       break;
     case reports_option:
-      if (argument == "inline")
-        chosen.reports_in_text = true;
-      else if (argument == "none")
-        chosen.reports_in_text = false;
-      else
+      if (!choose(argument, "none", "inline", chosen.reports_in_text))
         return usage_error("unknown report place '%s' (inline or none)", optarg);
       break;
     case 'c':
