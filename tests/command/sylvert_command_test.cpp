@@ -3,6 +3,7 @@
 // its bytes against the two programs through a pipe.
 #include "tests/support/bytes.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/test_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,13 +146,7 @@ TEST_P(Command, GivesItsBytesMessagesAndStatus) {
   EXPECT_EQ(read_file(dir.file("text.txt")), text); // never written
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(command_cases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char ch : std::string(info.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(command_cases()), name_of_case());
 
 TEST(Command, WritesToAnOutputFileAndReportsWriteErrors) {
   temp_dir dir;

@@ -3,6 +3,7 @@
 // in the input the caller gave, for the pipeline the romanised text.
 #include "tests/library/library_support.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/test_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,7 @@ TEST_P(PipelinePositions, AreTheSameWhereverTheTextIsCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PipelinePositions, ::testing::ValuesIn(position_cases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char ch : std::string(info.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         name_of_case());
 
 TEST(ConverterPositions, PointAtTheLetterCode) {
   EXPECT_EQ(places(convert("ka/kax\n")), std::vector<std::string>{"bad_suffix 1:4+3"});
