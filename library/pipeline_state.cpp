@@ -41,8 +41,7 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
     self.report_capitals_before(self.normaliser_.last_block().offset);
     return;
   }
-  slot& s = self.slot_of(self.normaliser_.next_block() - 1);
-  s.block = self.normaliser_.last_block();
+  // With two threads, the letter code stays with its block in the normaliser's ring.
   {
     const std::lock_guard<std::mutex> lock(self.mutex_);
     ++self.published_;
@@ -72,12 +71,14 @@ void pipeline_state::wait_for_buffer(void* user, std::uint64_t block) {
 }
 
 // Takes the block's capitals into the queue and converts its letter code.
-void pipeline_state::convert_slot(slot& s) {
+void pipeline_state::convert_slot(std::uint64_t number) {
+  slot& s = slot_of(number);
+  const normaliser::normalised_block& block = normaliser_.block(number);
   for (const std::uint32_t at : s.capitals)
-    capitals_.push_back(s.block.offset + at);
+    capitals_.push_back(block.offset + at);
   s.capitals.clear();
-  converter_.feed(s.block.letter_code, static_cast<std::size_t>(s.block.letter_code_size));
-  report_capitals_before(s.block.offset);
+  converter_.feed(block.letter_code, static_cast<std::size_t>(block.letter_code_size));
+  report_capitals_before(block.offset);
 }
 
 // A report of the converter: the capitals before it, or at its place, come first.
@@ -157,7 +158,7 @@ void pipeline_state::run(std::function<void()> job) {
         ++taken_;
       }
       changed_.notify_all();
-      convert_slot(slot_of(block));
+      convert_slot(block);
       lock.lock();
     }
   } catch (...) {
@@ -195,9 +196,9 @@ void pipeline_state::finish() {
 
 // The block the converter took last (back 0) or the one before (back 1).
 const normaliser::normalised_block& pipeline_state::converted_block(std::uint64_t back) const {
-  if (!threaded_)
-    return back == 0 ? normaliser_.last_block() : normaliser_.block_before();
-  return ring_[(taken_ - 1 - back) % ring_size].block;
+  // With one thread, the block being converted is the normaliser's last one.
+  const std::uint64_t taken = threaded_ ? taken_ : normaliser_.next_block();
+  return normaliser_.block(taken - 1 - back);
 }
 
 converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {

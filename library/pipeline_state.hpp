@@ -45,11 +45,10 @@ private:
   origin find_origin(std::uint64_t at) override;
   void append_input(std::uint64_t begin, std::uint64_t end, converter::code_buffer& piece) override;
 
-  // A block on its way from the normaliser to the converter, with the places of the
-  // capitals the normaliser lowered in it (offsets in its text: a text of capitals alone
-  // keeps them in a quarter of its size).
+  // A block on its way from the normaliser to the converter: the places of the capitals
+  // the normaliser lowered in it (offsets in its text: a text of capitals alone keeps them
+  // in a quarter of its size). The block itself stays in the normaliser's ring.
   struct slot {
-    normaliser::normalised_block block;
     std::vector<std::uint32_t> capitals;
   };
   static constexpr std::size_t ring_size = 4;
@@ -61,7 +60,7 @@ private:
   static void take_converter_report(void* user, const common::located_report& report);
   void report_capitals_before(std::uint64_t end);
   static void wait_for_buffer(void* user, std::uint64_t block);
-  void convert_slot(slot& s);
+  void convert_slot(std::uint64_t block);
   void run(std::function<void()> job);
   void work();
 

@@ -83,6 +83,8 @@ public:
   // they are until the next block is written (with more blocks kept, for longer).
   const normalised_block& last_block() const noexcept { return block(next_block_ - 1); }
   const normalised_block& block_before() const noexcept { return block(next_block_ - 2); }
+  // Block number n (counted from 0 over the life of the state), while it is kept.
+  const normalised_block& block(std::uint64_t number) const noexcept;
   // The number of the block that is being filled; the last one written is one less.
   std::uint64_t next_block() const noexcept { return next_block_; }
   // The input offset of the block that is being filled.
@@ -114,7 +116,6 @@ private:
   buffer& buffer_of(std::uint64_t block) const noexcept {
     return buffers_[static_cast<std::size_t>(block % settings_.kept_blocks)];
   }
-  const normalised_block& block(std::uint64_t number) const noexcept;
   char* text() noexcept;
   std::size_t room() const noexcept;
   void take(std::size_t held, std::size_t size, bool last);
