@@ -14,6 +14,7 @@ normaliser_state::normaliser_state(const normaliser_settings& settings, common::
                                    common::report_sink reports)
     : settings_(settings), output_(output), reports_(reports) {
   settings_.kept_blocks = std::max<std::size_t>(settings_.kept_blocks, 2);
+  settings_.sizes.block_bytes = std::clamp<std::size_t>(settings_.sizes.block_bytes, 1, block_size);
   buffers_ = std::make_unique<buffer[]>(settings_.kept_blocks);
   start_text();
 }
@@ -35,7 +36,9 @@ void normaliser_state::start_text() {
 }
 
 // Room for fresh bytes after the text, the held bytes of both filters before them.
-std::size_t normaliser_state::room() const noexcept { return longest_carry + block_size - filled_; }
+std::size_t normaliser_state::room() const noexcept {
+  return longest_carry + settings_.sizes.block_bytes - filled_;
+}
 
 void normaliser_state::feed(const char* data, std::size_t size) {
   while (size > 0) {
@@ -83,7 +86,7 @@ void normaliser_state::take(std::size_t held, std::size_t size, bool last) {
     size = common::filter_text(second, fresh, size, last);
   }
   filled_ += size;
-  if (last || filled_ >= block_size)
+  if (last || filled_ >= settings_.sizes.block_bytes)
     normalise_block(last);
 }
 
