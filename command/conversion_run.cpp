@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
 
@@ -74,21 +75,21 @@ private:
       return true; // nothing is written
     if (chosen_.output.empty()) {
       output_ = stdout;
-      return true;
+    } else {
+      output_ = std::fopen(chosen_.output.c_str(), "wb");
+      if (output_ == nullptr) {
+        std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
+        return false;
+      }
     }
-    output_ = std::fopen(chosen_.output.c_str(), "wb");
-    if (output_ == nullptr) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
-      return false;
-    }
+    writer_ = std::make_unique<output_writer>(output_);
     return true;
   }
 
   void close_output() {
     if (output_ == nullptr)
       return;
-    if (std::fflush(output_) != 0 && write_error_ == 0)
-      write_error_ = errno;
+    write_error_ = writer_->finish();
     if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
       write_error_ = errno;
     if (write_error_ != 0) {
@@ -98,7 +99,7 @@ private:
   }
 
   void write(std::string_view bytes) {
-    if (output_ == nullptr || write_error_ != 0)
+    if (output_ == nullptr)
       return;
     // One byte-order mark at the very start: the UTF-16 text of each later file loses its
     // own.
@@ -107,8 +108,7 @@ private:
       bytes.remove_prefix(skipped);
       skip_ -= skipped;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output_) != bytes.size())
-      write_error_ = errno != 0 ? errno : EIO;
+    writer_->write(bytes);
   }
 
   // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
@@ -408,6 +408,7 @@ private:
   const settings& chosen_;
   progress_line progress_;
   std::FILE* output_ = nullptr;
+  std::unique_ptr<output_writer> writer_;
   int write_error_ = 0;
   std::size_t skip_ = 0;
   unsigned long long reports_ = 0;
