@@ -44,10 +44,14 @@ Tibetan as a str (LF line ends, as the sylvert command writes UTF-8), and
 .diagnostics, a list of Diagnostic, one for each problem, in the order of their
 places.
 
-text is a str, or bytes of romanised text read from a file: any bytes convert,
-NUL and bytes 0x80 to 0xFF included; a byte that is not UTF-8 comes back in
-.text as a lone surrogate, as the "surrogateescape" error handler makes it.
-CR LF line ends read as LF; a byte 0x1A ends the text.
+text is a str (taken as UTF-8), or bytes of romanised text read from a file:
+any bytes convert, NUL and bytes 0x80 to 0xFF included, and .text is what the
+sylvert command writes for them, which copies each byte 0x80 to 0xFF as the
+character of that value ("é", two bytes in UTF-8, comes back as "Ã©"). A
+message echoes the input's bytes, decoded as UTF-8, with a byte that is not
+UTF-8 as a lone surrogate (the "surrogateescape" error handler), and a str's
+lone surrogates from that handler stand for their bytes again. CR LF line ends
+read as LF; a byte 0x1A ends the text.
 
 ewts: the conventions of Extended Wylie: "_" is a space, the digits become
 Tibetan digits.

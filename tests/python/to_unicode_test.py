@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
 """sylvert.to_unicode gives the bytes and the reports of the sylvert command."""
 
+import ast
 import doctest
+import os
 import threading
 import unittest
 
@@ -150,6 +152,17 @@ class Module(unittest.TestCase):
 
     def test_the_examples_of_the_help_give_what_they_show(self):
         self.assertEqual(doctest.testmod(sylvert).failed, 0)
+
+    def test_the_stub_beside_the_module_declares_its_public_names(self):
+        stub = os.path.join(os.path.dirname(sylvert.__file__), "sylvert.pyi")
+        with open(stub, encoding="utf-8") as f:
+            tree = ast.parse(f.read())
+        declared = {node.name for node in tree.body
+                    if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+        declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
+        public = {name for name in vars(sylvert) if not name.startswith("_")} | {"__version__"}
+        self.assertEqual({name for name in declared if not name.startswith("_")} | {"__version__"},
+                         public)
 
     def test_help_documents_every_function(self):
         for function in [sylvert.to_unicode, sylvert.convert_file]:
