@@ -5,7 +5,7 @@
 # example tests build a program on the installed library).
 #
 #   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D LIBDIR=lib/...
-#         -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
+#         -D SYLVERT1=... -D SYLVERT3=... -D PROGRAMS=sylvert1,sylvert3
 #         -P install_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)

@@ -6,7 +6,7 @@
 # libsylvert1 (the shared library) and libsylvert-dev (what building on it needs).
 #
 #   cmake -D CPACK=cpack -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D VERSION=...
-#         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT3=... [-D SYLVERT1=...]
+#         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT1=... -D SYLVERT3=...
 #         -D PROGRAMS=sylvert1,sylvert3 -P package_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
