@@ -89,16 +89,16 @@ constexpr std::array<index_entry, index_size> cluster_index = [] {
 
 } // namespace
 
-const slot_form* find_cluster(std::string_view group) noexcept {
+std::size_t find_cluster(std::string_view group) noexcept {
   if (group.empty() || group.size() > longest_spelling)
-    return nullptr;
+    return no_cluster;
   const std::uint32_t key = pack(group);
   for (std::size_t at = slot_of(key, group.size());; at = (at + 1) % index_size) {
     const index_entry& entry = cluster_index[at];
     if (entry.row_plus_one == 0)
-      return nullptr;
+      return no_cluster;
     if (entry.key == key && entry.length == group.size())
-      return &cluster_slot_forms[entry.row_plus_one - 1];
+      return entry.row_plus_one - 1u;
   }
 }
 

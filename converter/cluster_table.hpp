@@ -154,8 +154,9 @@ inline constexpr std::array<slot_form, cluster_spellings.size()> cluster_slot_fo
   return forms;
 }();
 
-// The slot form of the row whose spelling equals group byte for byte, or nullptr when no
-// row does (the syllable then has a bad prefix cluster).
-const slot_form* find_cluster(std::string_view group) noexcept;
+// The row whose spelling equals group byte for byte, or no_cluster when no row does (the
+// syllable then has a bad prefix cluster).
+inline constexpr std::size_t no_cluster = cluster_spellings.size();
+std::size_t find_cluster(std::string_view group) noexcept;
 
 } // namespace sylvert::converter

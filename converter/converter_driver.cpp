@@ -13,15 +13,6 @@ namespace sylvert::converter {
 
 namespace {
 
-// The most code units one piece can append: a too-long report (35), a syllable of 127
-// codes composed at up to four units each (508), and a spelling report with an echo of up
-// to three letters per code (1 + 381 + 49), then a ")" (1). With reports left out of the
-// text, a syllable is replaced by its input text: at most four bytes of romanised text a
-// code, fewer than the report would take.
-constexpr std::size_t largest_piece = 1024;
-static_assert(35 + 508 + 431 + 1 <= largest_piece);
-static_assert(remembered_runs::most_units <= largest_piece);
-
 // The eight bytes at text as a word, first byte lowest.
 std::uint64_t load_word(const char* text) {
   std::uint64_t word;
@@ -54,7 +45,11 @@ std::size_t run_length(std::uint64_t word) {
 
 converter_state::converter_state(const converter_settings& settings, common::byte_sink output,
                                  common::report_sink reports, origin_map* origins)
-    : settings_(settings), output_(output), reports_(reports), origins_(origins) {
+    : settings_(settings), output_(output), reports_(reports), origins_(origins),
+      remembered_(std::clamp(settings.sizes.cache_bits, 1u, remembered_runs::most_bits)) {
+  limits& sizes = settings_.sizes;
+  sizes.block_bytes = std::clamp<std::size_t>(sizes.block_bytes, 1, block_size);
+  sizes.output_units = std::clamp(sizes.output_units, largest_piece, code_buffer::capacity);
   tibetan_digits = settings.tibetan_digits;
   start_text();
 }
@@ -77,7 +72,7 @@ void converter_state::start_text() {
 void converter_state::feed(const char* data, std::size_t size) {
   while (size > 0) {
     const std::size_t held = common::restore_held(filter_, text() + carried_);
-    const std::size_t take = std::min(size, block_size);
+    const std::size_t take = std::min(size, settings_.sizes.block_bytes);
     std::memcpy(text() + carried_ + held, data, take);
     data += take;
     size -= take;
@@ -89,7 +84,7 @@ void converter_state::feed_from(std::size_t (*read)(void* user, char* buffer, st
                                 void* user) {
   while (true) {
     const std::size_t held = common::restore_held(filter_, text() + carried_);
-    const std::size_t got = read(user, text() + carried_ + held, block_size);
+    const std::size_t got = read(user, text() + carried_ + held, settings_.sizes.block_bytes);
     if (got == 0) {
       // Nothing more: the held bytes wait for finish, as they would after a feed.
       std::memcpy(filter_.held.data(), text() + carried_, held);
@@ -200,7 +195,7 @@ void converter_state::write_units() {
 }
 
 void converter_state::make_room(std::size_t units) {
-  if (code_buffer::capacity - units_.size < units)
+  if (settings_.sizes.output_units - units_.size < units)
     write_units();
 }
 
@@ -300,7 +295,7 @@ void converter_state::write_dropped(std::string_view codes, code_buffer& piece) 
   if (settings_.inline_reports || codes.empty())
     return;
   // The dropped codes can be any number: they go out in parts that fit the buffer.
-  constexpr std::size_t part = code_buffer::capacity / 8;
+  const std::size_t part = settings_.sizes.output_units / 8;
   while (!codes.empty()) {
     make_room(4 * part);
     const std::string_view now = codes.substr(0, part);

@@ -22,6 +22,27 @@
 
 namespace sylvert::converter {
 
+// The most bytes one block holds, and so one read of feed_from asks for.
+inline constexpr std::size_t block_size = std::size_t{1} << 16;
+// The most code units one piece of output can append: a too-long report, a syllable of
+// 127 codes composed at up to four units each, and a spelling report, then a ")". With
+// reports left out of the text, a syllable is replaced by its input text: at most four
+// bytes of romanised text a code, fewer than the report would take.
+inline constexpr std::size_t most_units_per_code = 4;
+inline constexpr std::size_t largest_piece =
+    too_long_text.size() + most_units_per_code * longest_syllable + longest_spelling_report + 1;
+static_assert(remembered_runs::most_units <= largest_piece);
+
+// Sizes that tests and fuzzers set small, so that the ends of blocks, early writes of the
+// output and the evictions of remembered runs happen in small inputs. The defaults are
+// the sizes a conversion runs with; other sizes change when things happen, never a byte
+// of the result. Values out of range are taken as the nearest in range.
+struct limits {
+  std::size_t block_bytes = block_size;             // 1 to block_size
+  std::size_t output_units = code_buffer::capacity; // largest_piece to code_buffer::capacity
+  unsigned cache_bits = remembered_runs::most_bits; // 1 to most_bits
+};
+
 struct converter_settings {
   output_format format = output_format::utf16le;
   // Reports written into the text where their syllable stood; or, without, the offending
@@ -35,6 +56,7 @@ struct converter_settings {
   // Whether each text fed is the start of an input, where a byte-order mark is skipped;
   // a caller that feeds the later parts of one input as texts of their own turns it off.
   bool text_starts = true;
+  limits sizes{};
 };
 
 // Where the letter code came from, for a conversion whose input was made from other text:
@@ -69,9 +91,6 @@ public:
   // Ends the text: converts what was held back and writes the rest of the output. The
   // state is then ready for a new text.
   void finish();
-
-  // The most bytes one read of feed_from asks for.
-  static constexpr std::size_t block_size = std::size_t{1} << 16;
 
 private:
   void start_text();

@@ -8,30 +8,18 @@ namespace sylvert::converter {
 
 namespace {
 
-// The letter codes whose romanised spelling is not the code itself, and their spellings:
-// the spellings that the normaliser turns into these codes, but for ssa, which echoes as
-// "S" (so kssa "F" echoes as "kS").
-constexpr std::string_view spelling_set = "KGRCvNVWXYLTDPBqQxJZfFSMHAIUEO\x1B\x11\x18\x19";
-constexpr std::array<std::string_view, 34> spellings = {
-    "kh", "gh", "ng", "ch", "jh",  "ny", "T",   "Th",  "D",   "Dh", "N", "th",
-    "dh", "ph", "bh", "ts", "tsh", "dz", "dzh", "zh",  "sh",  "kS", "S", "M",
-    "H",  "A",  "I",  "U",  "ai",  "au", "r-i", "r-I", "l-i", "l-I"};
-static_assert(spelling_set.size() == spellings.size());
-
 constexpr std::array<std::string_view, 256> spelling_of = [] {
   std::array<std::string_view, 256> table{};
-  for (std::size_t i = 0; i < spelling_set.size(); ++i) {
-    if (!table[static_cast<unsigned char>(spelling_set[i])].empty())
+  for (std::size_t i = 0; i < echo_spelling_set.size(); ++i) {
+    if (!table[static_cast<unsigned char>(echo_spelling_set[i])].empty())
       throw "a letter code is in the spelling set twice";
-    table[static_cast<unsigned char>(spelling_set[i])] = spellings[i];
+    table[static_cast<unsigned char>(echo_spelling_set[i])] = echo_spellings[i];
   }
-  for (const std::string_view spelling : spellings)
-    if (spelling.empty() || spelling.size() > longest_echo_spelling)
-      throw "a spelling is empty or too long";
+  for (const std::string_view spelling : echo_spellings)
+    if (spelling.empty())
+      throw "a spelling is empty";
   return table;
 }();
-
-constexpr std::string_view too_long_text = "\n - Syllable too long - truncated\n\n";
 
 } // namespace
 
@@ -58,7 +46,7 @@ std::string_view reporter::echo_syllable(std::string_view syllable) {
 }
 
 void reporter::report_brace(std::string_view brace, code_buffer& piece) {
-  const std::string_view text = brace == "{" ? "\nIllegal use of { \n" : "\nIllegal use of } \n";
+  const std::string_view text = brace_texts[brace == "{" ? 0 : 1];
   make({report_kind::brace, brace, brace, piece.size, text}, piece);
 }
 
@@ -68,21 +56,10 @@ void reporter::report_too_long(std::string_view syllable, code_buffer& piece) {
 
 void reporter::report_spelling(report_kind kind, std::string_view failing, std::string_view whole,
                                std::size_t from, code_buffer& piece) {
-  std::string_view message;
-  switch (kind) {
-  case report_kind::no_vowel:
-    message = " - Illegal tibetan syllable - no vowel\n";
-    break;
-  case report_kind::bad_suffix:
-    message = " - Illegal tibetan syllable - bad suffix\n";
-    break;
-  case report_kind::bad_postsuffix:
-    message = " - Illegal tibetan syllable - bad postsuffix\n";
-    break;
-  default:
-    message = " - Illegal tibetan syllable - bad prefix cluster\n";
-    break;
-  }
+  const std::string_view message = spelling_messages[kind == report_kind::no_vowel         ? 0
+                                                     : kind == report_kind::bad_suffix     ? 1
+                                                     : kind == report_kind::bad_postsuffix ? 2
+                                                                                           : 3];
   // The echo is built after the "\n" in the reporter's buffer, the message after it.
   const std::size_t echoed = echo_syllable(failing).size();
   std::copy_backward(text_.begin(), text_.begin() + echoed, text_.begin() + echoed + 1);

@@ -20,8 +20,41 @@ using common::report_kind;
 // reported and dropped.
 inline constexpr std::size_t longest_syllable = 127;
 
+// The letter codes whose romanised spelling is not the code itself, and their spellings:
+// the spellings that the normaliser turns into these codes, but for ssa, which echoes as
+// "S" (so kssa "F" echoes as "kS").
+inline constexpr std::string_view echo_spelling_set =
+    "KGRCvNVWXYLTDPBqQxJZfFSMHAIUEO\x1B\x11\x18\x19";
+inline constexpr std::array<std::string_view, 34> echo_spellings = {
+    "kh", "gh", "ng", "ch", "jh",  "ny", "T",   "Th",  "D",   "Dh", "N", "th",
+    "dh", "ph", "bh", "ts", "tsh", "dz", "dzh", "zh",  "sh",  "kS", "S", "M",
+    "H",  "A",  "I",  "U",  "ai",  "au", "r-i", "r-I", "l-i", "l-I"};
+static_assert(echo_spelling_set.size() == echo_spellings.size());
+
+constexpr std::size_t longest_of(const auto& texts) {
+  std::size_t longest = 0;
+  for (const std::string_view text : texts)
+    longest = text.size() > longest ? text.size() : longest;
+  return longest;
+}
+
 // The longest romanised spelling that a letter code is echoed as ("tsh", "dzh", "r-i").
-inline constexpr std::size_t longest_echo_spelling = 3;
+inline constexpr std::size_t longest_echo_spelling = longest_of(echo_spellings);
+
+// The texts of the reports, as written into the output.
+inline constexpr std::string_view too_long_text = "\n - Syllable too long - truncated\n\n";
+inline constexpr std::array<std::string_view, 2> brace_texts = {"\nIllegal use of { \n",
+                                                                "\nIllegal use of } \n"};
+// After the echo of the syllable, by kind: no vowel, bad suffix, bad postsuffix, bad
+// prefix cluster.
+inline constexpr std::array<std::string_view, 4> spelling_messages = {
+    " - Illegal tibetan syllable - no vowel\n", " - Illegal tibetan syllable - bad suffix\n",
+    " - Illegal tibetan syllable - bad postsuffix\n",
+    " - Illegal tibetan syllable - bad prefix cluster\n"};
+// A spelling report: "\n", the syllable echoed at up to longest_echo_spelling letters a
+// code, and its message.
+inline constexpr std::size_t longest_spelling_report =
+    1 + longest_echo_spelling * longest_syllable + longest_of(spelling_messages);
 
 // A problem as the scanner or the analyser finds it.
 struct report {
@@ -82,9 +115,7 @@ private:
     deliver(r, piece);
   }
 
-  // "\n", a syllable echoed at up to three letters a code, and the longest message
-  // (" - Illegal tibetan syllable - bad prefix cluster\n", 49 bytes).
-  std::array<char, 1 + longest_echo_spelling * longest_syllable + 49> text_{};
+  std::array<char, longest_spelling_report> text_{};
   std::size_t count_ = 0;
 };
 

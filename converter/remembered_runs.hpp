@@ -25,6 +25,16 @@ namespace sylvert::converter {
 class remembered_runs {
 public:
   static constexpr std::size_t longest_run = 8;
+  // 2^15 places, 1 MiB. Real text has tens of thousands of distinct runs (a 100 MB
+  // corpus of Kangyur phrases and dictionary syllables: 38,878), which 2^13 places kept
+  // missing. Converter CPU time on that corpus, median of 7: 661 ms with 2^13, 555 ms with
+  // 2^15, 571 ms with 2^16; on the generated corpus, whose runs fit any of them, 448, 453
+  // and 467 ms.
+  static constexpr unsigned most_bits = 15;
+
+  // Uses the first 2^bits places only (bits from 1 to most_bits): tests make the cache
+  // tiny so that runs are evicted and both places of a pair are used.
+  explicit remembered_runs(unsigned bits = most_bits) noexcept : shift_(64 - bits) {}
   static constexpr std::size_t most_units = 11;
 
   struct run {
@@ -55,22 +65,16 @@ public:
   void clear() noexcept { places_.fill(run{}); }
 
 private:
-  // 2^15 places, 1 MiB. Real text has tens of thousands of distinct runs (a 100 MB
-  // corpus of Kangyur phrases and dictionary syllables: 38,878), which 2^13 places kept
-  // missing. Converter CPU time on that corpus, median of 7: 661 ms with 2^13, 555 ms with
-  // 2^15, 571 ms with 2^16; on the generated corpus, whose runs fit any of them, 448, 453
-  // and 467 ms.
-  static constexpr std::size_t bits = 15;
-
   run* pair_of(std::uint64_t key) noexcept { return &places_[hash(key) & ~std::size_t{1}]; }
   const run* pair_of(std::uint64_t key) const noexcept {
     return &places_[hash(key) & ~std::size_t{1}];
   }
-  static std::size_t hash(std::uint64_t key) noexcept {
-    return (key * 0x9E3779B97F4A7C15u) >> (64 - bits);
+  std::size_t hash(std::uint64_t key) const noexcept {
+    return (key * 0x9E3779B97F4A7C15u) >> shift_;
   }
 
-  alignas(2 * sizeof(run)) std::array<run, std::size_t{1} << bits> places_{};
+  unsigned shift_;
+  alignas(2 * sizeof(run)) std::array<run, std::size_t{1} << most_bits> places_{};
 };
 
 } // namespace sylvert::converter

@@ -209,10 +209,10 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
     const std::string_view group = text.substr(start, v - start);
     const composed_group* letters = &composed_a;
     if (!group.empty()) {
-      const slot_form* row = find_cluster(group);
-      if (row == nullptr)
+      const std::size_t row = find_cluster(group);
+      if (row == no_cluster)
         return report(report_kind::bad_prefix_cluster, failing);
-      letters = &composed_rows[static_cast<std::size_t>(row - cluster_slot_forms.data())];
+      letters = &composed_rows[row];
     }
     const group_letters& written = (*letters)[stacked ? 1 : 0];
     piece.append({written.units.data(), written.size});

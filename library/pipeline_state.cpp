@@ -7,16 +7,22 @@ namespace sylvert::library {
 
 pipeline_state::pipeline_state(converter::output_format format, bool inline_reports,
                                unsigned threads, bool ewts, bool text_starts,
-                               common::byte_sink output, common::report_sink reports)
+                               common::byte_sink output, common::report_sink reports,
+                               const pipeline_limits& sizes)
     : reports_(reports), threaded_(threads > 1),
-      converter_({format, inline_reports, false, ewts}, output, {&take_converter_report, this},
-                 this),
-      normaliser_({true, threaded_ ? ring_size : 2, ewts, threaded_ ? &wait_for_buffer : nullptr,
-                   this, text_starts},
+      converter_({format, inline_reports, false, ewts, true, sizes.converter}, output,
+                 {&take_converter_report, this}, this),
+      normaliser_({true,
+                   threaded_ ? ring_size : 2,
+                   ewts,
+                   threaded_ ? &wait_for_buffer : nullptr,
+                   this,
+                   text_starts,
+                   {std::max(sizes.normaliser.block_bytes, min_normaliser_block)}},
                   {&take_letter_code, this}, {&take_report, this}) {
   if (threaded_) {
     for (slot& s : ring_) {
-      s.capitals.reserve(normaliser::normaliser_state::block_size + 16);
+      s.capitals.reserve(normaliser::block_size + 16);
     }
     worker_ = std::thread([this] { work(); });
   }

@@ -29,10 +29,21 @@
 
 namespace sylvert::library {
 
+// The sizes of both stages, which tests and fuzzers set small. The normaliser's blocks stay
+// at least min_normaliser_block bytes long, so that the converter's carried syllable (127
+// codes, from up to four romanised bytes each) never reaches back past the two blocks the
+// normaliser keeps.
+struct pipeline_limits {
+  converter::limits converter{};
+  normaliser::limits normaliser{};
+};
+inline constexpr std::size_t min_normaliser_block = 4 * (converter::longest_syllable + 1);
+
 class pipeline_state final : private converter::origin_map {
 public:
   pipeline_state(converter::output_format format, bool inline_reports, unsigned threads, bool ewts,
-                 bool text_starts, common::byte_sink output, common::report_sink reports);
+                 bool text_starts, common::byte_sink output, common::report_sink reports,
+                 const pipeline_limits& sizes = {});
   ~pipeline_state();
   pipeline_state(const pipeline_state&) = delete;
   pipeline_state& operator=(const pipeline_state&) = delete;

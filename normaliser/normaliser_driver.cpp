@@ -14,6 +14,7 @@ normaliser_state::normaliser_state(const normaliser_settings& settings, common::
                                    common::report_sink reports)
     : settings_(settings), output_(output), reports_(reports) {
   settings_.kept_blocks = std::max<std::size_t>(settings_.kept_blocks, 2);
+  settings_.sizes.block_bytes = std::clamp<std::size_t>(settings_.sizes.block_bytes, 1, block_size);
   buffers_ = std::make_unique<buffer[]>(settings_.kept_blocks);
   start_text();
 }
@@ -35,7 +36,9 @@ void normaliser_state::start_text() {
 }
 
 // Room for fresh bytes after the text, the held bytes of both filters before them.
-std::size_t normaliser_state::room() const noexcept { return longest_carry + block_size - filled_; }
+std::size_t normaliser_state::room() const noexcept {
+  return longest_carry + settings_.sizes.block_bytes - filled_;
+}
 
 void normaliser_state::feed(const char* data, std::size_t size) {
   while (size > 0) {
@@ -83,7 +86,7 @@ void normaliser_state::take(std::size_t held, std::size_t size, bool last) {
     size = common::filter_text(second, fresh, size, last);
   }
   filled_ += size;
-  if (last || filled_ >= block_size)
+  if (last || filled_ >= settings_.sizes.block_bytes)
     normalise_block(last);
 }
 
@@ -114,9 +117,11 @@ void normaliser_state::normalise_block(bool last) {
   // Every position is looked up in the pair table, one after the other, and its byte
   // is written; the output goes on only where the position is kept. The second byte of
   // a two-byte spelling is not kept: "kh" writes "K" at the "k", and the "h" writes its
-  // own result, which the next position overwrites. So the only branch is for a step,
-  // and whether a spelling takes one byte or two costs no mispredicted one. A result
-  // below needs_a_step holds its byte and the two_byte_spelling bit.
+  // own result, which the next position overwrites. A result below needs_a_step holds its
+  // byte and the two_byte_spelling bit. What the table buys is one load a position in
+  // place of the dependent chain of lookups that matching the rules takes (the byte's
+  // rules, then the bytes after it); the branches of that chain were predicted well. A
+  // loop unrolled four times measured no faster (sylvert1 on 100 MB: 0.28 s either way).
   const char* at = text;
   buffer& current = buffer_of(next_block_);
   char* const normalised = current.letter_code.data();
@@ -145,8 +150,7 @@ void normaliser_state::normalise_block(bool last) {
   };
   std::size_t start_count = 0;
   if (!settings_.filter_twice) {
-    // Four positions a turn: a position costs hardly more than the turn of a loop.
-    while (convert_position() && convert_position() && convert_position() && convert_position()) {
+    while (convert_position()) {
     }
   } else {
     // The same loop, stopping every sync_spacing bytes to note where a spelling begins:
@@ -160,8 +164,7 @@ void normaliser_state::normalise_block(bool last) {
       starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
                                         : spelling_start{position - 1, letter_code - 1};
       const char* const stop = at + sync_spacing;
-      while (at < stop && (more = convert_position() && convert_position() && convert_position() &&
-                                  convert_position())) {
+      while (at < stop && (more = convert_position())) {
       }
     }
   }

@@ -22,6 +22,18 @@
 
 namespace sylvert::normaliser {
 
+// 256 KB: the kernel spends less per byte on few large reads and writes than on many
+// small ones.
+inline constexpr std::size_t block_size = std::size_t{1} << 18;
+
+// Sizes that tests and fuzzers set small, so that the ends of blocks happen in small
+// inputs. The default is the size a conversion runs with; another size changes where
+// blocks end, never a byte of the result. A value out of range is taken as the nearest
+// in range.
+struct limits {
+  std::size_t block_bytes = block_size; // 1 to block_size
+};
+
 struct normaliser_settings {
   // Reads the input as text twice over: byte-order mark, CR LF. The letter code is then
   // what a second reading as text, by the converter, would make of it, and the converter
@@ -38,6 +50,7 @@ struct normaliser_settings {
   void* wait_user = nullptr;
   // Whether each text is the start of an input, where a byte-order mark is skipped.
   bool text_starts = true;
+  limits sizes{};
 };
 
 // A place in a block where a spelling begins: its offset in the block's romanised text
@@ -90,9 +103,6 @@ public:
   // The input offset of the block that is being filled.
   std::uint64_t next_block_offset() const noexcept { return offset_; }
 
-  // 256 KB: the kernel spends less per byte on few large reads and writes than on many
-  // small ones.
-  static constexpr std::size_t block_size = std::size_t{1} << 18;
   // Spelling starts are kept this far apart at most, so that the romanised text behind a
   // letter-code byte is found by stepping through at most this many bytes.
   // (128: a report then costs some 30 steps; 512 made the pipeline step through 6 % more

@@ -8,16 +8,16 @@
 namespace sylvert::converter {
 namespace {
 
-std::string slots(const slot_form* form) {
-  if (form == nullptr)
+std::string slots(std::size_t row) {
+  if (row == no_cluster)
     return "(no row)";
-  return {form->prefix, form->superscript, form->root, form->subscript, form->second_subscript};
+  const slot_form& form = cluster_slot_forms[row];
+  return {form.prefix, form.superscript, form.root, form.subscript, form.second_subscript};
 }
 
 TEST(ClusterTable, FindsEveryRowByItsSpelling) {
   for (std::size_t row = 0; row < cluster_spellings.size(); ++row) {
-    const slot_form* found = find_cluster(cluster_spellings[row]);
-    ASSERT_EQ(found, &cluster_slot_forms[row]) << cluster_spellings[row];
+    ASSERT_EQ(find_cluster(cluster_spellings[row]), row) << cluster_spellings[row];
   }
 }
 
@@ -68,9 +68,9 @@ TEST(ClusterTable, AcceptsNoGroupOutsideTheTable) {
                                      std::string_view("k\0", 2),
                                      "K\xFF"};
   for (const std::string_view group : groups) {
-    EXPECT_EQ(find_cluster(group), nullptr) << '"' << group << '"';
+    EXPECT_EQ(find_cluster(group), no_cluster) << '"' << group << '"';
   }
-  EXPECT_NE(find_cluster("Kr"), nullptr); // case matters: Kr is a row, kR is not
+  EXPECT_NE(find_cluster("Kr"), no_cluster); // case matters: Kr is a row, kR is not
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -94,6 +95,32 @@ TEST(ConvertLines, ReportsAnIllegalSyllableAtEveryOccurrence) {
        at = output.find(report, at + 1))
     ++reports;
   EXPECT_EQ(reports, 50u);
+}
+
+// Converts text with a state of the given sizes, fed in one piece.
+std::string convert_with(const std::string& text, const limits& sizes) {
+  std::string out;
+  converter_settings settings;
+  settings.sizes = sizes;
+  const common::byte_sink sink{[](void* user, const char* data, std::size_t size) {
+                                 static_cast<std::string*>(user)->append(data, size);
+                               },
+                               &out};
+  const auto state = std::make_unique<converter_state>(settings, sink, common::report_sink{});
+  state->feed(text.data(), text.size());
+  state->finish();
+  return out;
+}
+
+// A cache of one or a few pairs forgets runs and uses both places of a pair all the time;
+// tiny blocks and the smallest output buffer put block ends and early writes everywhere.
+TEST(ConverterState, GivesTheSameBytesWithTinyBlocksOutputAndCache) {
+  const std::string text = sample_text(3000, 2);
+  const std::string whole = convert_whole(text);
+  for (const unsigned cache_bits : {1u, 2u, 5u})
+    for (const std::size_t block_bytes : {std::size_t{1}, std::size_t{7}, std::size_t{300}})
+      EXPECT_EQ(convert_with(text, {block_bytes, largest_piece, cache_bits}), whole)
+          << "cache of 2^" << cache_bits << " places, blocks of " << block_bytes;
 }
 
 TEST(ConvertLines, CarriesASyllableLongerThanABlock) {
