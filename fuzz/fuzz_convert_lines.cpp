@@ -12,6 +12,8 @@
 //   through reads of two bytes or of any other size, converted a few lines at a time, or
 //   converted in tiny blocks with the output written out whenever a piece fills it and
 //   a remembered-run cache of a few places;
+// - for romanised text generated from the input, its letter code converted as the
+//   reference converter converts it;
 // - through a stream that fails, a read error after the text read before it, converted
 //   whole; a write error, with the bytes written before it the start of the output.
 
@@ -20,7 +22,9 @@
 #include "fuzz/fuzz_support.hpp"
 #include "tests/converter/step_runner.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/generated_text.hpp"
 #include "tests/support/reference_converter.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <algorithm>
 #include <array>
@@ -179,5 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::expect_same(
         whole, fuzz::run_by_lines(normal.loop(), bytes, lines_per_part, byte_order_mark_size),
         "groups of lines convert alone", data, size);
+
+  // The letter code of romanised text made of the generator's pieces, one for each of the
+  // first 256 bytes: the way from romanised text, both stages by their references.
+  const std::string letter_code =
+      testing::normalise_reference(testing::romanised_from(bytes.substr(0, 256))).letter_code;
+  fuzz::expect_same(convert_by_reference(fuzz::text_mode(letter_code)),
+                    fuzz::run_line_loop(tiny.loop(), letter_code),
+                    "the letter code of generated romanised text converts as the reference "
+                    "converts it",
+                    data, size);
   return 0;
 }

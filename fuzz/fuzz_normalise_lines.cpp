@@ -16,6 +16,7 @@
 // - the same bytes on both streams whether the text is stepped through in one piece,
 //   streamed through reads of two bytes or of any other size, normalised a few lines at
 //   a time, or normalised in tiny blocks;
+// - for romanised text generated from the input, the reference normaliser's bytes;
 // - through a stream that fails, a read error after the text read before it, normalised
 //   whole; a write error, with the bytes written before it the start of the output.
 
@@ -24,6 +25,7 @@
 #include "normaliser/rule_table.hpp"
 #include "tests/converter/recording_reporter.hpp"
 #include "tests/normaliser/step_runner.hpp"
+#include "tests/support/generated_text.hpp"
 #include "tests/support/reference_normaliser.hpp"
 
 #include <algorithm>
@@ -188,5 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines > 1)
     fuzz::expect_same(whole, fuzz::run_by_lines(normal.loop(), bytes, lines_per_part, 0),
                       "groups of lines normalise alone", data, size);
+
+  // Romanised text made of the generator's pieces, one for each of the first 256 bytes.
+  const std::string romanised = testing::romanised_from(bytes.substr(0, 256));
+  const testing::reference_text generated = testing::normalise_reference(romanised);
+  fuzz::expect_same(
+      {generated.letter_code, generated.reports}, fuzz::run_line_loop(tiny.loop(), romanised),
+      "generated romanised text normalises as the reference normalises it", data, size);
   return 0;
 }

@@ -6,11 +6,11 @@
 
 #include "tests/robustness/hostile_cases.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/generated_text.hpp"
 #include "tests/support/process.hpp"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -71,10 +71,7 @@ protected:
 TEST_P(EachProgram, ConvertsRandomBinaryLikeThePlainPath) {
   const int rounds = short_tests() ? 2 : 8;
   for (int seed = 1; seed <= rounds; ++seed) {
-    std::mt19937 random(seed);
-    std::string bytes(1 << 20, '\0');
-    for (char& byte : bytes)
-      byte = static_cast<char>(random());
+    const std::string bytes = random_bytes(seed, 1 << 20);
     write_file(dir.file("in"), bytes);
     const run_result r = run_program(program.path, {"in", "out"}, "", dir.path());
     const run_result expected = program.convert_in_memory(bytes);
