@@ -24,18 +24,9 @@
 
 include(GNUInstallDirs)
 
-set(sylvert_programs)
-foreach(program sylvert1 sylvert3)
-  if(TARGET ${program})
-    list(APPEND sylvert_programs ${program})
-  endif()
-endforeach()
-
+set(sylvert_programs sylvert1 sylvert3)
 # The sylvert command, whose target is sylvert_command (sylvert is the library).
-set(sylvert_installed_programs ${sylvert_programs})
-if(TARGET sylvert_command)
-  list(APPEND sylvert_installed_programs sylvert_command)
-endif()
+set(sylvert_installed_programs ${sylvert_programs} sylvert_command)
 install(TARGETS ${sylvert_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
 
@@ -121,10 +112,7 @@ function(sylvert_compress source name out_var)
 endfunction()
 
 set(sylvert_man_pages)
-set(sylvert_paged_programs ${sylvert_programs})
-if(TARGET sylvert_command)
-  list(APPEND sylvert_paged_programs sylvert)
-endif()
+set(sylvert_paged_programs ${sylvert_programs} sylvert)
 foreach(program ${sylvert_paged_programs})
   sylvert_compress(${PROJECT_SOURCE_DIR}/docs/${program}.1 ${program}.1 page)
   list(APPEND sylvert_man_pages ${page})
@@ -133,12 +121,10 @@ sylvert_compress(${PROJECT_SOURCE_DIR}/docs/changelog changelog changelog)
 add_custom_target(sylvert_docs ALL DEPENDS ${sylvert_man_pages} ${changelog})
 
 install(FILES ${sylvert_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
-if(TARGET sylvert_command)
-  # Where bash-completion looks for the completion of a command of the same name.
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/sylvert.bash-completion
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sylvert
-          COMPONENT programs)
-endif()
+# Where bash-completion looks for the completion of a command of the same name.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/sylvert.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sylvert
+        COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 # Each Debian package has its doc directory; an install into a prefix has sylvert's alone.

@@ -1,23 +1,36 @@
 // SPDX-License-Identifier: Apache-2.0
-// sylvert3's line loop over arbitrary bytes. Beside running clean under the sanitizers,
-// every input must give:
+// sylvert3's line loop over arbitrary bytes, each input with conversions of its own (so
+// that a finding reproduces from its input alone). Beside running clean under the
+// sanitizers, every input must give:
+// - the bytes on both streams of the plain reference converter, which shares neither the
+//   analyser nor its tables with the converter;
 // - an output of FF FE and then whole UTF-16LE code units, each one that the converter can
 //   write;
 // - one CR LF pair per LF of the text, one shad per ",", and one tsheg per "/" and per line
 //   end that follows anything but "/", ",", "}" or another line end;
 // - the same bytes on both streams whether the text is scanned in one piece, streamed
-//   through reads of two bytes or of any other size, or converted a few lines at a time.
+//   through reads of two bytes or of any other size, converted a few lines at a time, or
+//   converted in tiny blocks with the output written out whenever a piece fills it and
+//   a remembered-run cache of a few places;
+// - for romanised text generated from the input, its letter code converted as the
+//   reference converter converts it;
+// - through a stream that fails, a read error after the text read before it, converted
+//   whole; a write error, with the bytes written before it the start of the output.
 
 #include "converter/converter_driver.hpp"
 #include "converter/letter_code.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/converter/step_runner.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/generated_text.hpp"
+#include "tests/support/reference_converter.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,6 +80,12 @@ fuzz::run_result convert_in_one_piece(const std::string& text, const input_bytes
   return {"\xFF\xFE" + testing::utf16le(scanned.units), scanned.reports};
 }
 
+// The reference converter's result, as sylvert3 writes it.
+fuzz::run_result convert_by_reference(const std::string& text) {
+  const testing::reference::converted_text converted = testing::reference::convert(text);
+  return {"\xFF\xFE" + testing::utf16le(converted.units), converted.reports};
+}
+
 void check_units(const std::string& out, const std::string& text, const input_bytes& input) {
   if (out.size() < 2 || out[0] != '\xFF' || out[1] != '\xFE')
     input.fail("output starts with the byte-order mark FF FE");
@@ -109,16 +128,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = fuzz::text_mode(bytes);
 
   const fuzz::run_result whole = fuzz::run_line_loop(converter::convert_lines, bytes);
+  fuzz::input_state<converter::converter_state> normal(converter::converter_settings{});
   if (whole.read_failed || whole.write_failed)
     input.fail("a conversion in memory neither fails to read nor to write");
   check_units(whole.out, text, input);
+  fuzz::expect_same(convert_by_reference(text), whole,
+                    "convert_lines writes what the reference converter writes", data, size);
   fuzz::expect_same(convert_in_one_piece(text, input), whole,
                     "convert_lines writes what scanning the whole text writes", data, size);
 
-  fuzz::expect_same(whole, fuzz::run_line_loop(converter::convert_lines, bytes, 2),
+  // Tiny blocks, the smallest output buffer and a cache of 2 to 8 places: blocks end
+  // inside syllables and line ends, the output is written early, runs are evicted.
+  const std::uint8_t first = size > 0 ? data[0] : 0;
+  converter::converter_settings tiny_sizes;
+  tiny_sizes.sizes = {1 + (size + first) % 16, 0, 1 + first % 3u};
+  fuzz::input_state<converter::converter_state> tiny(tiny_sizes);
+  fuzz::expect_same(whole, fuzz::run_line_loop(tiny.loop(), bytes, 1 + first % 7),
+                    "tiny blocks, output buffer and cache give the same result", data, size);
+
+  // A read error, and a write error, somewhere in the run. (The text ends at a 0x1A,
+  // after which nothing need be read.)
+  const std::size_t readable = size == 0 ? 0 : (size * 31 + first) % size;
+  if (size > 0 && bytes.substr(0, readable).find('\x1A') == std::string_view::npos) {
+    const fuzz::run_result cut = fuzz::run_line_loop(tiny.loop(), bytes.substr(0, readable));
+    const fuzz::run_result failed =
+        fuzz::run_failing_streams(tiny.loop(), bytes, readable, SIZE_MAX);
+    if (!failed.read_failed || failed.write_failed)
+      input.fail("a failing read is a read error");
+    fuzz::expect_same(cut, {failed.out, failed.err},
+                      "what was read before a read error is converted as a whole text", data, size);
+  }
+  const std::size_t writable = (size * 17 + first) % whole.out.size();
+  const fuzz::run_result written =
+      fuzz::run_failing_streams(tiny.loop(), bytes, SIZE_MAX, writable);
+  if (!written.write_failed || written.read_failed)
+    input.fail("a failing write is a write error");
+  if (written.out != std::string_view(whole.out).substr(0, writable))
+    input.fail("the bytes written before a write error are the start of the output");
+
+  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, 2),
                     "reads of 2 bytes give the same result", data, size);
   const std::size_t limit = 3 + (size * 131 + (size > 0 ? data[0] : 0)) % 97;
-  fuzz::expect_same(whole, fuzz::run_line_loop(converter::convert_lines, bytes, limit),
+  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, limit),
                     "reads of 3 to 99 bytes give the same result", data, size);
 
   // Line by line when there are few lines; in parts of up to 5 lines, or of more where
@@ -126,13 +177,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lines = fuzz::split_lines(bytes).size();
   const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
   if (lines <= 64)
-    fuzz::expect_same(whole,
-                      fuzz::run_by_lines(converter::convert_lines, bytes, 1, byte_order_mark_size),
+    fuzz::expect_same(whole, fuzz::run_by_lines(normal.loop(), bytes, 1, byte_order_mark_size),
                       "each line converts alone", data, size);
   if (lines > 1)
     fuzz::expect_same(
-        whole,
-        fuzz::run_by_lines(converter::convert_lines, bytes, lines_per_part, byte_order_mark_size),
+        whole, fuzz::run_by_lines(normal.loop(), bytes, lines_per_part, byte_order_mark_size),
         "groups of lines convert alone", data, size);
+
+  // The letter code of romanised text made of the generator's pieces, one for each of the
+  // first 256 bytes: the way from romanised text, both stages by their references.
+  const std::string letter_code =
+      testing::normalise_reference(testing::romanised_from(bytes.substr(0, 256))).letter_code;
+  fuzz::expect_same(convert_by_reference(fuzz::text_mode(letter_code)),
+                    fuzz::run_line_loop(tiny.loop(), letter_code),
+                    "the letter code of generated romanised text converts as the reference "
+                    "converts it",
+                    data, size);
   return 0;
 }

@@ -1,26 +1,41 @@
 // SPDX-License-Identifier: Apache-2.0
-// sylvert1's line loop over arbitrary bytes. Beside running clean under the sanitizers,
+// sylvert1's line loop over arbitrary bytes, each input with states of its own (so that a
+// finding reproduces from its input alone). Beside running clean under the sanitizers,
 // every input must give:
+// - the bytes on both streams of the reference normaliser, which tries the rules of the
+//   rule table one after another, sharing none of the dispatch and pair tables;
+// - for each byte of the input that the converter echoes as a spelling of its own (P as
+//   "ph"), that spelling normalised gives the byte back: the converter's echo and the
+//   rule table, typed apart, agree (but for ssa "S" and kssa "kS", whose capital no rule
+//   takes);
 // - an output never longer than the input, with as many line ends as the text;
 // - every byte that stands in no rule and is no letter (digits, brackets, most marks,
 //   control bytes, NUL, 0x80 to 0xFF) as often in the output as in the text: such a byte
 //   is copied, never dropped or made up;
 // - on the error stream nothing but reports of capitals that begin no rule;
 // - the same bytes on both streams whether the text is stepped through in one piece,
-//   streamed through reads of two bytes or of any other size, or normalised a few lines at
-//   a time.
+//   streamed through reads of two bytes or of any other size, normalised a few lines at
+//   a time, or normalised in tiny blocks;
+// - for romanised text generated from the input, the reference normaliser's bytes;
+// - through a stream that fails, a read error after the text read before it, normalised
+//   whole; a write error, with the bytes written before it the start of the output.
 
 #include "fuzz/fuzz_support.hpp"
 #include "normaliser/normaliser_driver.hpp"
 #include "normaliser/rule_table.hpp"
+#include "tests/converter/recording_reporter.hpp"
 #include "tests/normaliser/step_runner.hpp"
+#include "tests/support/generated_text.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -66,6 +81,21 @@ fuzz::run_result normalise_in_one_piece(const std::string& text, const input_byt
   return {stepped.letter_code, stepped.reports};
 }
 
+void check_echoes(std::string_view bytes, const input_bytes& input) {
+  std::array<bool, 256> seen{};
+  testing::recording_reporter echo;
+  for (const char code : bytes) {
+    if (std::exchange(seen[static_cast<unsigned char>(code)], true))
+      continue;
+    const std::string spelling(echo.echo_syllable(std::string_view(&code, 1)));
+    if (spelling == std::string_view(&code, 1))
+      continue;
+    const testing::reference_text normalised = testing::normalise_reference(spelling);
+    if (normalised.reports.empty() && normalised.letter_code != std::string_view(&code, 1))
+      input.fail("each letter code's echo normalises to it");
+  }
+}
+
 void check_output(const fuzz::run_result& result, const std::string& text,
                   const input_bytes& input) {
   if (result.out.size() > input.size)
@@ -101,17 +131,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = fuzz::text_mode(bytes);
 
   const fuzz::run_result whole = fuzz::run_line_loop(normaliser::normalise_lines, bytes);
+  fuzz::input_state<normaliser::normaliser_state> normal(normaliser::normaliser_settings{});
   if (whole.read_failed || whole.write_failed)
     input.fail("a run in memory neither fails to read nor to write");
   check_output(whole, text, input);
+  const testing::reference_text reference = testing::normalise_reference(std::string(bytes));
+  fuzz::expect_same({reference.letter_code, reference.reports}, whole,
+                    "normalise_lines writes what the reference normaliser writes", data, size);
+  check_echoes(bytes, input);
   fuzz::expect_same(normalise_in_one_piece(text, input), whole,
                     "normalise_lines writes what stepping through the whole text writes", data,
                     size);
 
-  fuzz::expect_same(whole, fuzz::run_line_loop(normaliser::normalise_lines, bytes, 2),
+  // Tiny blocks: every spelling of up to four bytes is cut by the end of a block somewhere.
+  const std::uint8_t first = size > 0 ? data[0] : 0;
+  normaliser::normaliser_settings tiny_sizes;
+  tiny_sizes.sizes = {1 + (size + first) % 16};
+  fuzz::input_state<normaliser::normaliser_state> tiny(tiny_sizes);
+  fuzz::expect_same(whole, fuzz::run_line_loop(tiny.loop(), bytes, 1 + first % 7),
+                    "tiny blocks give the same result", data, size);
+
+  // A read error, and a write error, somewhere in the run. (The text ends at a 0x1A,
+  // after which nothing need be read.)
+  const std::size_t readable = size == 0 ? 0 : (size * 31 + first) % size;
+  if (size > 0 && bytes.substr(0, readable).find('\x1A') == std::string_view::npos) {
+    const fuzz::run_result cut = fuzz::run_line_loop(tiny.loop(), bytes.substr(0, readable));
+    const fuzz::run_result failed =
+        fuzz::run_failing_streams(tiny.loop(), bytes, readable, SIZE_MAX);
+    if (!failed.read_failed || failed.write_failed)
+      input.fail("a failing read is a read error");
+    fuzz::expect_same(cut, {failed.out, failed.err},
+                      "what was read before a read error is normalised as a whole text", data,
+                      size);
+  }
+  if (!whole.out.empty()) {
+    const std::size_t writable = (size * 17 + first) % whole.out.size();
+    const fuzz::run_result written =
+        fuzz::run_failing_streams(tiny.loop(), bytes, SIZE_MAX, writable);
+    if (!written.write_failed || written.read_failed)
+      input.fail("a failing write is a write error");
+    if (written.out != std::string_view(whole.out).substr(0, writable))
+      input.fail("the bytes written before a write error are the start of the output");
+  }
+
+  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, 2),
                     "reads of 2 bytes give the same result", data, size);
   const std::size_t limit = 3 + (size * 131 + (size > 0 ? data[0] : 0)) % 97;
-  fuzz::expect_same(whole, fuzz::run_line_loop(normaliser::normalise_lines, bytes, limit),
+  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, limit),
                     "reads of 3 to 99 bytes give the same result", data, size);
 
   // Line by line when there are few lines; in parts of up to 5 lines, or of more where
@@ -119,11 +185,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lines = fuzz::split_lines(bytes).size();
   const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
   if (lines <= 64)
-    fuzz::expect_same(whole, fuzz::run_by_lines(normaliser::normalise_lines, bytes, 1, 0),
+    fuzz::expect_same(whole, fuzz::run_by_lines(normal.loop(), bytes, 1, 0),
                       "each line normalises alone", data, size);
   if (lines > 1)
-    fuzz::expect_same(whole,
-                      fuzz::run_by_lines(normaliser::normalise_lines, bytes, lines_per_part, 0),
+    fuzz::expect_same(whole, fuzz::run_by_lines(normal.loop(), bytes, lines_per_part, 0),
                       "groups of lines normalise alone", data, size);
+
+  // Romanised text made of the generator's pieces, one for each of the first 256 bytes.
+  const std::string romanised = testing::romanised_from(bytes.substr(0, 256));
+  const testing::reference_text generated = testing::normalise_reference(romanised);
+  fuzz::expect_same(
+      {generated.letter_code, generated.reports}, fuzz::run_line_loop(tiny.loop(), romanised),
+      "generated romanised text normalises as the reference normalises it", data, size);
   return 0;
 }

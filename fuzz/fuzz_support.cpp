@@ -2,17 +2,77 @@
 #include "fuzz/fuzz_support.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <sys/types.h>
 #include <utility>
 
 namespace sylvert::fuzz {
 
-run_result run_line_loop(line_loop loop, std::string_view bytes, std::size_t read_limit) {
+run_result run_line_loop(const line_loop& loop, std::string_view bytes, std::size_t read_limit) {
   error_capture errors;
   testing::loop_result loop_result = testing::run_line_loop(loop, bytes, read_limit);
   return {std::move(loop_result.out), errors.text(), loop_result.read_failed,
           loop_result.write_failed};
+}
+
+namespace {
+
+// A stream over bytes in memory that fails after a given count, as a disk or a pipe can:
+// a read past readable bytes, or a write past writable bytes, returns -1 and so sets the
+// stream's error flag.
+struct failing_stream {
+  std::string_view input;
+  std::size_t limit = 0;
+  std::size_t done = 0;
+  std::string written;
+};
+
+ssize_t read_failing(void* cookie, char* buffer, std::size_t size) {
+  auto& stream = *static_cast<failing_stream*>(cookie);
+  if (stream.done == stream.input.size())
+    return 0;
+  if (stream.done == stream.limit)
+    return -1;
+  const std::size_t count =
+      std::min({size, stream.limit - stream.done, stream.input.size() - stream.done});
+  std::copy_n(stream.input.data() + stream.done, count, buffer);
+  stream.done += count;
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t write_failing(void* cookie, const char* buffer, std::size_t size) {
+  auto& stream = *static_cast<failing_stream*>(cookie);
+  const std::size_t count = std::min(size, stream.limit - stream.written.size());
+  if (count == 0)
+    return -1;
+  stream.written.append(buffer, count);
+  return static_cast<ssize_t>(count);
+}
+
+} // namespace
+
+run_result run_failing_streams(const line_loop& loop, std::string_view bytes, std::size_t readable,
+                               std::size_t writable) {
+  failing_stream in{bytes, readable, 0, {}};
+  failing_stream out{{}, writable, 0, {}};
+  common::text_input input;
+  input.stream = fopencookie(&in, "r", {&read_failing, nullptr, nullptr, nullptr});
+  common::byte_output output;
+  output.stream = fopencookie(&out, "w", {nullptr, &write_failing, nullptr, nullptr});
+  if (input.stream == nullptr || output.stream == nullptr)
+    std::abort();
+  error_capture errors;
+  loop(input, output);
+  run_result result;
+  result.write_failed = !common::close_output(output);
+  result.read_failed = input.failed;
+  std::fclose(input.stream);
+  result.err = errors.text();
+  result.out = std::move(out.written);
+  return result;
 }
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {
@@ -26,7 +86,7 @@ std::vector<std::string_view> split_lines(std::string_view bytes) {
   return lines;
 }
 
-run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
+run_result run_by_lines(const line_loop& loop, std::string_view bytes, std::size_t lines_per_part,
                         std::size_t header_size) {
   bytes = bytes.substr(0, bytes.find('\x1A'));
   // Only the input's own byte-order mark is skipped: each part is run after one of its own,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What every fuzz target needs: run a program's line loop in memory over the fuzz input
-// and collect both of its output streams, and stop with the input in hex when a property
-// does not hold.
+// and collect both of its output streams, also through streams that fail on demand, and
+// stop with the input in hex when a property does not hold.
 
 #include "common/checked_output.hpp"
 #include "common/text_input.hpp"
@@ -12,13 +12,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sylvert::fuzz {
 
-using line_loop = void (*)(common::text_input& input, common::byte_output& output);
+using line_loop = std::function<void(common::text_input& input, common::byte_output& output)>;
 
 struct run_result {
   std::string out; // every byte written to the output stream
@@ -27,10 +29,43 @@ struct run_result {
   bool write_failed = false;
 };
 
+// One state of a stage (converter_state, normaliser_state) made for one fuzz input and
+// run on several texts of it, one after another: each run writes to the output of its
+// own loop. A state's megabyte of buffers costs more to allocate under the sanitizers
+// than a run, and a state made for the input alone keeps a finding reproducible from it.
+template <typename State> class input_state {
+public:
+  template <typename Settings> explicit input_state(const Settings& settings) {
+    state_ = std::make_unique<State>(settings, common::byte_sink{&write, this},
+                                     common::reports_to_error_stream());
+  }
+  // The line loop of the state: the whole input, read through read_from_input.
+  line_loop loop() {
+    return [this](common::text_input& input, common::byte_output& output) {
+      output_ = &output;
+      state_->feed_from(&common::read_from_input, &input);
+      state_->finish();
+    };
+  }
+
+private:
+  static void write(void* user, const char* data, std::size_t size) {
+    common::write_block(*static_cast<input_state*>(user)->output_, data, size);
+  }
+  std::unique_ptr<State> state_;
+  common::byte_output* output_ = nullptr;
+};
+
 // Runs loop over bytes, at most read_limit bytes per read, with the standard error stream
 // captured in memory for the length of the run.
-run_result run_line_loop(line_loop loop, std::string_view bytes,
+run_result run_line_loop(const line_loop& loop, std::string_view bytes,
                          std::size_t read_limit = static_cast<std::size_t>(-1));
+
+// Runs loop over bytes through streams that fail on demand: reading fails once
+// readable bytes of the input have been read, and writing once writable bytes have been
+// written. out holds the bytes that were written before the failure.
+run_result run_failing_streams(const line_loop& loop, std::string_view bytes, std::size_t readable,
+                               std::size_t writable);
 
 using sylvert::testing::error_capture;
 using sylvert::testing::text_mode;
@@ -43,7 +78,7 @@ std::vector<std::string_view> split_lines(std::string_view bytes);
 // header_size bytes that every output begins with (the byte-order mark), which are kept
 // once. The input ends at its first 0x1A, so the parts are cut from what stands before it,
 // after the byte-order mark that may begin it.
-run_result run_by_lines(line_loop loop, std::string_view bytes, std::size_t lines_per_part,
+run_result run_by_lines(const line_loop& loop, std::string_view bytes, std::size_t lines_per_part,
                         std::size_t header_size);
 
 // Prints what failed and the whole input in hex on the standard error stream, then aborts

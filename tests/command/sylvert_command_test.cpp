@@ -177,29 +177,6 @@ std::string sample() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// UTF-16LE with its byte-order mark as UTF-8 with LF line ends: each unit is one
-// character of the Basic Multilingual Plane.
-std::string utf8_lf_of(std::string_view utf16) {
-  std::string out;
-  for (std::size_t i = 2; i + 1 < utf16.size(); i += 2) {
-    const unsigned unit = static_cast<unsigned char>(utf16[i]) |
-                          static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
-    if (unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
-      continue;
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      out += static_cast<char>(0xC0 | unit >> 6);
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | unit >> 12);
-      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
-  return out;
-}
-
 // The command's bytes against the two programs through a pipe, on the sample with a few
 // hostile lines: UTF-16 the same bytes, UTF-8 those bytes decoded with LF line ends.
 TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {

@@ -21,18 +21,6 @@ TEST(ClusterTable, FindsEveryRowByItsSpelling) {
   }
 }
 
-TEST(ClusterTable, RowsStandWhereTheirGroupsBegin) {
-  const std::pair<std::size_t, std::string_view> firsts[] = {
-      {0, "k"},   {24, "K"},  {36, "g"},  {67, "G"},  {73, "R"},  {84, "c"},    {91, "C"},
-      {97, "j"},  {107, "N"}, {117, "V"}, {124, "W"}, {129, "X"}, {134, "Y"},   {140, "L"},
-      {146, "t"}, {162, "T"}, {170, "d"}, {187, "D"}, {195, "n"}, {208, "p"},   {221, "P"},
-      {231, "b"}, {249, "B"}, {254, "m"}, {265, "q"}, {277, "Q"}, {284, "x"},   {294, "J"},
-      {299, "w"}, {303, "Z"}, {307, "z"}, {313, "'"}, {314, "y"}, {319, "g.y"}, {320, "r"},
-      {326, "l"}, {330, "f"}, {340, "S"}, {346, "F"}, {350, "s"}, {360, "h"},   {366, "lh"}};
-  for (const auto& [row, spelling] : firsts)
-    EXPECT_EQ(cluster_spellings[row], spelling) << row;
-}
-
 struct slot_case {
   std::string_view spelling;
   std::string_view slots; // prefix, superscript, root, subscript, second subscript

@@ -66,12 +66,12 @@ struct text_case {
 
 void PrintTo(const text_case& c, std::ostream* os) { *os << c.name; }
 
-class Texts : public ::testing::TestWithParam<text_case> {
+class Sylvert3Texts : public ::testing::TestWithParam<text_case> {
 protected:
   temp_dir dir;
 };
 
-TEST_P(Texts, ConvertAlikeOnEveryPath) {
+TEST_P(Sylvert3Texts, ConvertAlikeOnEveryPath) {
   const text_case& c = GetParam();
   for (const path how : {path::file_to_file, path::stdin_to_file, path::file_to_stdout,
                          path::stdin_to_stdout, path::pipe}) {
@@ -93,7 +93,7 @@ const std::u16string too_long = ascii_units("\n - Syllable too long - truncated\
 
 using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Texts,
+    Fixtures, Sylvert3Texts,
     ::testing::Values(
         text_case{"empty", "", u"", ""},
         text_case{"sangs_rgyas_line", "saRs/rgyas,\n",
@@ -154,12 +154,12 @@ struct command_case {
 
 void PrintTo(const command_case& c, std::ostream* os) { *os << c.name; }
 
-class CommandLine : public ::testing::TestWithParam<command_case> {
+class Sylvert3CommandLine : public ::testing::TestWithParam<command_case> {
 protected:
   temp_dir dir;
 };
 
-TEST_P(CommandLine, PrintsItsMessageOnTheStandardOutput) {
+TEST_P(Sylvert3CommandLine, PrintsItsMessageOnTheStandardOutput) {
   const command_case& c = GetParam();
   write_file(dir.file("in.lc"), "ka\n");
   const run_result r = run_program(program, c.args, "ga\n", dir.path());
@@ -170,7 +170,7 @@ TEST_P(CommandLine, PrintsItsMessageOnTheStandardOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Failures, CommandLine,
+    Failures, Sylvert3CommandLine,
     ::testing::Values(
         command_case{"no_arguments", {}, "sylvert3: wrong number of arguments", 1},
         command_case{"one_argument", {"in.lc"}, "sylvert3: wrong number of arguments", 1},
@@ -185,10 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"stdin_without_colon_is_a_file",
                      {"stdin", "out.utf16"},
                      "sylvert3 can't open stdin\n",
-                     1},
-        command_case{"output_in_a_missing_folder",
-                     {"in.lc", "no/out.utf16"},
-                     "sylvert3 can't open no/out.utf16\n",
                      1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,27 +197,6 @@ TEST_F(Sylvert3, TakesTheStandardStreamsByPrefix) {
   const run_result capital = run_program(program, {"in.lc", "STDOUT:"}, "", dir.path());
   EXPECT_EQ(capital.out, "");
   EXPECT_EQ(read_file(dir.file("STDOUT:")), ka);
-}
-
-TEST_F(Sylvert3, ReportsAnOutputThatCannotBeWritten) {
-  write_file(dir.file("in.lc"), "ka\n");
-  const run_result r = run_program(program, {"in.lc", "/dev/full"}, "", dir.path());
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sylvert3 can't write /dev/full\n");
-  EXPECT_EQ(r.status, 1);
-  const run_result s = run_program(program, {"in.lc", "stdout:"}, "", dir.path());
-  EXPECT_EQ(s.status, 0);
-  const run_result full = run_shell("'" + program + "' in.lc stdout: >/dev/full", "", dir.path());
-  EXPECT_EQ(full.err, "sylvert3 can't write stdout:\n");
-  EXPECT_EQ(full.status, 1);
-}
-
-TEST_F(Sylvert3, ReportsAnInputThatCannotBeRead) {
-  const run_result r = run_program(program, {".", "out.utf16"}, "", dir.path());
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sylvert3 can't read .\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(hex(read_file(dir.file("out.utf16"))), hex("\xFF\xFE"));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 # their output, their error stream and their exit status with what the programs of the
 # build tree give for the same input. Included by the install and package tests.
 #
-# Variables: SOURCE_DIR (the source tree), SYLVERT3 and, where it is built, SYLVERT1
-# (programs of the build tree).
+# Variables: SOURCE_DIR (the source tree), SYLVERT1 and SYLVERT3 (programs of the build
+# tree).
 
 # Fails the test with the differing file named, when two files differ.
 function(expect_same_file actual expected what)
@@ -72,10 +72,6 @@ function(check_installed_programs bin_dir work)
   endif()
   expect_same_run(sylvert3 ${bin_dir}/sylvert3 ${SYLVERT3} ${sample_lc} ${work})
 
-  if(NOT SYLVERT1)
-    message(STATUS "sylvert1 is not built: only sylvert3 checked")
-    return()
-  endif()
   if(NOT EXISTS ${bin_dir}/sylvert1)
     message(FATAL_ERROR "${bin_dir}/sylvert1 was not installed")
   endif()

@@ -5,7 +5,7 @@
 # example tests build a program on the installed library).
 #
 #   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D LIBDIR=lib/...
-#         -D SYLVERT3=... [-D SYLVERT1=...] -D PROGRAMS=sylvert1,sylvert3
+#         -D SYLVERT1=... -D SYLVERT3=... -D PROGRAMS=sylvert1,sylvert3
 #         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X
 #          -D PYTHON_DEBIAN=True|False] -P install_test.cmake
 

@@ -7,7 +7,7 @@
 # python3-sylvert (the Python module) where PYTHON_MODULE is given.
 #
 #   cmake -D CPACK=cpack -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D VERSION=...
-#         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT3=... [-D SYLVERT1=...]
+#         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT1=... -D SYLVERT3=...
 #         -D PROGRAMS=sylvert1,sylvert3
 #         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X]
 #         -P package_test.cmake

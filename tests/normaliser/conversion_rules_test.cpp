@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/conversion_rules.hpp"
 
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/normaliser/step_runner.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/normaliser_driver.hpp"
 
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/support/error_capture.hpp"
 #include "tests/support/line_loop.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "normaliser/pair_results.hpp"
 
 #include "normaliser/conversion_rules.hpp"
-#include "tests/normaliser/reference_normaliser.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using testing::escaped;
 // nothing after the pair.
 TEST(PairResults, AgreeWithAStepWhateverFollows) {
   std::set<char> later{'a'};
-  for (const testing::listed_rule& rule : testing::listed_rules)
+  for (const rule& rule : rules)
     for (std::size_t i = 2; i < rule.pattern.size(); ++i)
       later.insert(rule.pattern[i]);
   std::vector<std::string> continuations{""};

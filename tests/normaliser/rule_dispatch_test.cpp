@@ -2,8 +2,8 @@
 #include "normaliser/rule_dispatch.hpp"
 
 #include "normaliser/conversion_rules.hpp"
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/normaliser/step_runner.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(RuleDispatch, AgreesWithTheRuleListOnEveryTextOfOneOrTwoBytes) {
 // that stands in none.
 TEST(RuleDispatch, AgreesWithTheRuleListOnEveryTextOfThreeOrFourPatternBytes) {
   std::set<char> bytes{'x'};
-  for (const testing::listed_rule& rule : testing::listed_rules)
+  for (const rule& rule : rules)
     for (const char c : rule.pattern) {
       bytes.insert(c);
       if (c >= 'A' && c <= 'Z')

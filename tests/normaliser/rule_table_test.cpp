@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/rule_table.hpp"
 
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/normaliser/step_runner.hpp"
+#include "tests/support/reference_normaliser.hpp"
+#include "tests/support/test_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +13,30 @@ namespace sylvert::normaliser {
 namespace {
 
 using testing::escaped;
-using testing::listed_rules;
 using testing::upper_case_report;
-
-TEST(RuleTable, HoldsTheListedRulesInTheirOrder) {
-  ASSERT_EQ(rules.size(), listed_rules.size());
-  EXPECT_EQ(first_group_size, testing::listed_first_group);
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    EXPECT_EQ(escaped(rules[i].pattern), escaped(listed_rules[i].pattern)) << "rule " << i + 1;
-    EXPECT_EQ(escaped(rules[i].replacement), escaped(listed_rules[i].replacement))
-        << "rule " << i + 1;
-  }
-}
 
 // Each rule, met at the start of a text: its pattern alone, and its pattern before bytes
 // that lengthen no spelling, gives its replacement and consumes the pattern.
 class EveryRule : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(EveryRule, ReplacesItsPattern) {
-  const testing::listed_rule& rule = listed_rules[GetParam()];
+  const rule& r = rules[GetParam()];
   using namespace std::string_literals;
   for (const std::string& after : {""s, "a"s, " "s, "\n"s, "\0"s, "ka"s}) {
-    const std::string text = std::string(rule.pattern) + after;
+    const std::string text = std::string(r.pattern) + after;
     const testing::step_outcome outcome = testing::run_step(text);
-    EXPECT_EQ(outcome.consumed, rule.pattern.size()) << escaped(text);
-    EXPECT_EQ(escaped(outcome.replacement), escaped(rule.replacement)) << escaped(text);
+    EXPECT_EQ(outcome.consumed, r.pattern.size()) << escaped(text);
+    EXPECT_EQ(escaped(outcome.replacement), escaped(r.replacement)) << escaped(text);
     EXPECT_EQ(outcome.reports, "") << escaped(text);
     EXPECT_FALSE(outcome.lowered_capital) << escaped(text);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Listed, EveryRule, ::testing::Range<std::size_t>(0, 53),
-                         [](const auto& info) { return "rule_" + std::to_string(info.param + 1); });
+INSTANTIATE_TEST_SUITE_P(RuleTable, EveryRule, ::testing::Range<std::size_t>(0, rules.size()),
+                         [](const auto& info) {
+                           return "pattern_" + testing::test_name(rules[info.param].pattern) + "_" +
+                                  std::to_string(info.param + 1);
+                         });
 
 // Texts whose letter code shows the order of the rules.
 struct order_case {

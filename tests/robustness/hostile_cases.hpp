@@ -27,8 +27,6 @@ inline void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
 struct hostile_program {
   std::string name; // as in the program's messages
   std::string path;
-  std::string header;  // what every output begins with
-  file_pattern sample; // half a megabyte of ordinary text, converted in many blocks
   std::vector<hostile_case> (*cases)();
   // The output and error stream for bytes, by the plain path: the whole text read as text,
   // then stepped through from its start in memory.

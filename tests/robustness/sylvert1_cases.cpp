@@ -75,9 +75,7 @@ run_result normalise_in_memory(std::string_view bytes) {
 } // namespace
 
 const hostile_program& sylvert1() {
-  static const hostile_program program{
-      "sylvert1",          SYLVERT1, "", {{"sangs rgyas/ ", 65'536}, {"\n"}}, &sylvert1_cases,
-      &normalise_in_memory};
+  static const hostile_program program{"sylvert1", SYLVERT1, &sylvert1_cases, &normalise_in_memory};
   return program;
 }
 

@@ -156,9 +156,7 @@ run_result convert_in_memory(std::string_view bytes) {
 } // namespace
 
 const hostile_program& sylvert3() {
-  static const hostile_program program{"sylvert3",      SYLVERT3,
-                                       byte_order_mark, {{"bsgrubs/", 65'536}, {"\n"}},
-                                       &sylvert3_cases, &convert_in_memory};
+  static const hostile_program program{"sylvert3", SYLVERT3, &sylvert3_cases, &convert_in_memory};
   return program;
 }
 

@@ -53,4 +53,28 @@ inline std::string unit_names(std::u16string_view units) {
   return text;
 }
 
+// UTF-16LE with its byte-order mark as UTF-8, as iconv -f UTF-16 -t UTF-8 makes it, with
+// each CR LF as LF (a CR elsewhere stays): each unit is one character of the Basic
+// Multilingual Plane.
+inline std::string utf8_lf_of(std::string_view utf16) {
+  std::string out;
+  for (std::size_t i = 2; i + 1 < utf16.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(utf16[i]) |
+                          static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
+    if (unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
+      continue;
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | unit >> 6);
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | unit >> 12);
+      out += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return out;
+}
+
 } // namespace sylvert::testing

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // sylvert1 as a user runs it: every byte of its output, its error stream and its exit
 // status, through files, the standard streams and pipes.
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void PrintTo(const conversion_case& c, std::ostream* os) {
   *os << escaped(c.romanised) << " -> " << escaped(c.letter_code);
 }
 
-class Conversion : public ::testing::TestWithParam<conversion_case> {};
+class Sylvert1Texts : public ::testing::TestWithParam<conversion_case> {};
 
 void expect_run(const run_result& result, const std::string& out, const conversion_case& c,
                 const char* path) {
@@ -39,7 +39,7 @@ void expect_run(const run_result& result, const std::string& out, const conversi
 }
 
 // Each text through each way in and out: a named file, "stdin:", "stdout:", and a pipe.
-TEST_P(Conversion, IsTheSameThroughEveryPath) {
+TEST_P(Sylvert1Texts, IsTheSameThroughEveryPath) {
   const conversion_case& c = GetParam();
   temp_dir dir;
   write_file(dir.file("in.txt"), c.romanised);
@@ -62,7 +62,7 @@ TEST_P(Conversion, IsTheSameThroughEveryPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, Conversion,
+    Texts, Sylvert1Texts,
     ::testing::Values(
         conversion_case{"sangs_rgyas_line", "sangs rgyas/\n", "saRs/rgyas,\n", ""},
         conversion_case{"empty", "", "", ""},
@@ -98,9 +98,9 @@ struct command_case {
 
 void PrintTo(const command_case& c, std::ostream* os) { *os << c.name; }
 
-class CommandLine : public ::testing::TestWithParam<command_case> {};
+class Sylvert1CommandLine : public ::testing::TestWithParam<command_case> {};
 
-TEST_P(CommandLine, AnswersAsListed) {
+TEST_P(Sylvert1CommandLine, AnswersAsListed) {
   const command_case& c = GetParam();
   temp_dir dir;
   write_file(dir.file("in.txt"), "Bod/\n");
@@ -123,7 +123,7 @@ const std::string wrong_number = "sylvert1: wrong number of arguments";
 const std::string b_report = upper_case_report('B');
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLine,
+    Cases, Sylvert1CommandLine,
     ::testing::Values(
         command_case{"no_argument", {}, wrong_number, "", 1, {}},
         command_case{"one_argument", {"in.txt"}, wrong_number, "", 1, {}},
@@ -145,12 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      1,
                      {{"old.lc", "text of an earlier run\n"}}},
-        command_case{"output_in_no_directory",
-                     {"in.txt", "no/such/out.lc"},
-                     "sylvert1 can't open no/such/out.lc\n",
-                     "",
-                     1,
-                     {}},
         command_case{"file_to_file", {"in.txt", "out.lc"}, "", b_report, 0, {{"out.lc", "bod,\n"}}},
         command_case{
             "output_emptied_first", {"in.txt", "old.lc"}, "", b_report, 0, {{"old.lc", "bod,\n"}}},
@@ -169,12 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"STDOUT:", "bod,\n"}}},
         command_case{
             "stdin_prefix_only", {"stdin", "out.lc"}, "sylvert1 can't open stdin\n", "", 1, {}},
-        command_case{"unreadable_input",
-                     {".", "out.lc"},
-                     "",
-                     "sylvert1 can't read .\n",
-                     1,
-                     {{"out.lc", ""}}},
+        // The reports made before the failure are on the error stream before its message.
         command_case{"full_device",
                      {"in.txt", "/dev/full"},
                      "",
@@ -182,37 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Output that cannot be written is a failure, also where the loss shows only at the
-// flush at the end, and where it shows at a write in the middle of the text.
-TEST(Sylvert1, ReportsAnOutputThatCannotBeWritten) {
-  temp_dir dir;
-  std::string long_text;
-  while (long_text.size() < 1'000'000)
-    long_text += "bsgrubs pa'i Kha ba\n";
-  write_file(dir.file("short.txt"), "kha\n");
-  write_file(dir.file("long.txt"), long_text);
-  for (const char* input : {"short.txt", "long.txt"}) {
-    const std::string name = input;
-    run_result result = run_program(program, {name, "/dev/full"}, "", dir.path());
-    EXPECT_EQ(result.status, 1) << name;
-    EXPECT_TRUE(result.err.ends_with("sylvert1 can't write /dev/full\n")) << name;
-    EXPECT_EQ(result.out, "");
-
-    result = run_shell("'" + program + "' " + name + " stdout: >/dev/full", "", dir.path());
-    EXPECT_EQ(result.status, 1) << name;
-    EXPECT_TRUE(result.err.ends_with("sylvert1 can't write stdout:\n")) << name;
-
-    result = run_shell("'" + program + "' " + name + " stdout: >&-", "", dir.path());
-    EXPECT_EQ(result.status, 1) << name << ", closed standard output";
-    EXPECT_TRUE(result.err.ends_with("sylvert1 can't write stdout:\n")) << name;
-  }
-  // A reader that goes away ends the run, never with the status of success.
-  run_shell("('" + program + "' long.txt stdout:; echo $? >status) | head -c 10 >/dev/null", "",
-            dir.path());
-  EXPECT_NE(read_file(dir.file("status")), "0\n");
-  EXPECT_NE(read_file(dir.file("status")), "");
-}
 
 } // namespace
 } // namespace sylvert::testing

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The whole way from romanised Tibetan to Unicode: sylvert1, then sylvert3 on what it
 // wrote, through a pipe and through a file between them.
-#include "tests/normaliser/reference_normaliser.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/reference_normaliser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,9 @@ struct fixture {
 
 void PrintTo(const fixture& f, std::ostream* os) { *os << escaped(f.romanised); }
 
-class Fixture : public ::testing::TestWithParam<fixture> {};
+class PipelineTexts : public ::testing::TestWithParam<fixture> {};
 
-TEST_P(Fixture, ConvertsToUnicode) {
+TEST_P(PipelineTexts, ConvertsToUnicode) {
   const fixture& f = GetParam();
   const both_ways result = run_pipeline(f.romanised);
   EXPECT_EQ(unit_names(units_after_the_mark(result.piped.out)), unit_names(f.tibetan));
@@ -93,7 +93,7 @@ TEST_P(Fixture, ConvertsToUnicode) {
 const std::u16string line_end = u"\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, Fixture,
+    Texts, PipelineTexts,
     ::testing::Values(
         // ba ka 'a, tsheg, 'a ga ya(subscript) u ra, shad
         fixture{"bka_gyur", "bka' 'gyur/\n",

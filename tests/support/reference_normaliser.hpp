@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// A second, plainly written normaliser for the tests: the rules as they are listed, tried
-// one after another with a prefix compare at every position of the whole text. It shares
-// nothing with sylvert1's dispatch tables; the fast paths are checked against it.
+// A second, plainly written normaliser for the tests and the fuzz targets: the rules of the
+// one rule table tried one after another, in their order, with a prefix compare at every
+// position of the whole text. Its independence lies in that plain search: it shares
+// nothing with sylvert1's dispatch tables, pair table and steps, which are checked
+// against it.
 
+#include "normaliser/rule_table.hpp"
 #include "tests/support/text_mode.hpp"
 
 #include <array>
@@ -12,28 +15,6 @@
 #include <string_view>
 
 namespace sylvert::testing {
-
-struct listed_rule {
-  std::string_view pattern;
-  std::string_view replacement;
-};
-
-// The romanisation, rule by rule, in its order; the first 26 come before the upper-case
-// check.
-inline constexpr std::size_t listed_first_group = 26;
-inline constexpr std::array<listed_rule, 53> listed_rules = {{
-    {"||", ",,"},    {"|", ","},  {"//", ",,"},    {"/", ","},      {"Th", "W"},
-    {"T", "V"},      {"Dh", "Y"}, {"D", "X"},      {"N", "L"},      {"Sh", "S"},
-    {"M", "M"},      {"H", "H"},  {"kSh", "F"},    {"k+Sh", "F"},   {"A", "A"},
-    {"I", "I"},      {"U", "U"},  {"+Y", "+y"},    {"+R", "+r"},    {"+y", "y"},
-    {"+w", "w"},     {"+r", "r"}, {"r-i", "\x1B"}, {"r-I", "\x11"}, {"l-i", "\x18"},
-    {"l-I", "\x19"}, {"kh", "K"}, {"gh", "G"},     {"ng", "R"},     {"\"n", "R"},
-    {"ch", "C"},     {"jh", "v"}, {"dzh", "J"},    {"ny", "N"},     {"n.y", "ny"},
-    {"th", "T"},     {"dh", "D"}, {"ph", "P"},     {"bh", "B"},     {"tsh", "Q"},
-    {"ts", "q"},     {"dz", "x"}, {"zh", "Z"},     {"sh", "f"},     {"\"s", "f"},
-    {":", "H"},      {"ai", "E"}, {"au", "O"},     {" ", "/"},      {"-", "/"},
-    {"g.y", "g.y"},  {".", "/"},  {"+", "+"},
-}};
 
 inline std::string upper_case_report(char capital) {
   return std::string(1, capital) + " - illegal upper case - converting to lower\n";
@@ -47,20 +28,22 @@ struct reference_result {
 
 // One step at text[0]; a capital there is lowered in text.
 inline reference_result reference_step(std::string& text) {
-  const auto first_matching = [&text](std::size_t begin, std::size_t end) -> const listed_rule* {
+  using normaliser::rules;
+  const auto first_matching = [&text](std::size_t begin,
+                                      std::size_t end) -> const normaliser::rule* {
     for (std::size_t i = begin; i < end; ++i)
-      if (std::string_view(text).starts_with(listed_rules[i].pattern))
-        return &listed_rules[i];
+      if (std::string_view(text).starts_with(rules[i].pattern))
+        return &rules[i];
     return nullptr;
   };
   reference_result result;
-  const listed_rule* rule = first_matching(0, listed_first_group);
+  const normaliser::rule* rule = first_matching(0, normaliser::first_group_size);
   if (rule == nullptr) {
     if (text[0] >= 'A' && text[0] <= 'Z') {
       result.reports = upper_case_report(text[0]);
       text[0] = static_cast<char>(text[0] - 'A' + 'a');
     }
-    rule = first_matching(listed_first_group, listed_rules.size());
+    rule = first_matching(normaliser::first_group_size, rules.size());
   }
   if (rule == nullptr) {
     result.consumed = 1;

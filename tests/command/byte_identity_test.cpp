@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: Apache-2.0
+// The two byte identities of the sylvert command, on generated inputs of every kind (the
+// generators of the robustness tests and the fuzz targets) and on any number of threads:
+// sylvert --to=utf16 FILE writes the bytes of sylvert1 FILE stdout: | sylvert3 stdin:,
+// and sylvert FILE those bytes as UTF-8 with each CR LF as LF.
+#include "tests/support/bytes.hpp"
+#include "tests/support/generated_text.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/test_names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace sylvert::testing {
+namespace {
+
+struct generated_input {
+  const char* name;
+  std::function<std::string()> make;
+};
+
+void PrintTo(const generated_input& c, std::ostream* os) { *os << c.name; }
+
+// The large inputs are cut into several chunks by -j; the random binary holds bytes
+// 0x80 to 0xFF and NUL in its messages, and 0x1A, which ends a text, in its first
+// kilobytes.
+const generated_input inputs[] = {
+    {"random binary", [] { return random_bytes(1, 1 << 20); }},
+    {"random binary without the end mark",
+     [] {
+       std::string bytes = random_bytes(2, 1 << 20);
+       for (char& byte : bytes)
+         byte = byte == '\x1A' ? 'a' : byte;
+       return bytes;
+     }},
+    {"a little romanised text", [] { return random_romanised(3, 4096); }},
+    {"romanised text of several megabytes", [] { return random_romanised(4, 5'000'000); }},
+    {"romanised text of one long line",
+     [] {
+       std::string text = random_romanised(5, 3'000'000);
+       for (char& byte : text)
+         byte = byte == '\n' ? ' ' : byte;
+       return text;
+     }},
+};
+
+class ByteIdentity : public ::testing::TestWithParam<generated_input> {
+protected:
+  temp_dir dir;
+};
+
+TEST_P(ByteIdentity, HoldsOnEveryNumberOfThreads) {
+  write_file(dir.file("in.txt"), GetParam().make());
+  const run_result piped = run_shell(
+      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
+  ASSERT_EQ(piped.status, 0);
+  const std::string utf8 = utf8_lf_of(piped.out);
+  for (const char* jobs : {"-j1", "-j2", "-j4"}) {
+    const run_result utf16 =
+        run_program(SYLVERT, {"--to=utf16", "-q", jobs, "in.txt"}, "", dir.path());
+    EXPECT_EQ(utf16.status, 0) << jobs;
+    EXPECT_TRUE(utf16.out == piped.out) << jobs << ": --to=utf16 differs from the pipe";
+    const run_result plain = run_program(SYLVERT, {"-q", jobs, "in.txt"}, "", dir.path());
+    EXPECT_EQ(plain.status, 0) << jobs;
+    EXPECT_TRUE(plain.out == utf8) << jobs << ": the UTF-8 differs from the pipe's as UTF-8";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedInputs, ByteIdentity, ::testing::ValuesIn(inputs),
+                         name_of_case());
+
+} // namespace
+} // namespace sylvert::testing
