@@ -167,12 +167,20 @@ public:
   syllable_search(std::u16string_view units, spelling_check accept, void* user)
       : units_(units), accept_(accept), user_(user) {}
 
+  // Fewest segments first. Among the spellings with as many segments, one letter after
+  // the last vowel comes first, then two, then none, as Tibetan is mostly read: U+0F51
+  // U+0F42 is dag (root da, suffix ga) rather than dga, and U+0F42 U+0F53 U+0F66 gnas
+  // (prefix ga, root na, suffix sa) rather than gans. (Where three letters can be read
+  // either way, usage goes by the word: bags and dgas are both written so.)
   bool run() {
     for (std::size_t segments = 1; segments <= units_.size(); ++segments) {
       segments_ = segments;
-      dead_.fill(0);
-      if (segment(0, false, segments))
-        return true;
+      for (const std::size_t ending : {1, 2, 0}) {
+        ending_ = ending;
+        dead_.fill(0);
+        if (segment(0, false, segments))
+          return true;
+      }
     }
     return false;
   }
@@ -233,7 +241,7 @@ private:
   bool try_ending(std::size_t at) {
     const std::u16string_view rest = units_.substr(at);
     const bool single = segments_ == 1;
-    if (rest.size() > (single ? 2 : 1))
+    if (rest.size() != ending_ || rest.size() > (single ? 2 : 1))
       return false;
     const std::size_t mark = size_;
     for (std::size_t k = 0; k < rest.size(); ++k) {
@@ -261,6 +269,7 @@ private:
   spelling_check accept_;
   void* user_;
   std::size_t segments_ = 1;
+  std::size_t ending_ = 1; // the letters after the last vowel in the spellings now sought
   bool completed_ = false;
   // A segment writes at least one unit and is spelled in at most five codes.
   std::array<char, 5 * longest_parsed_syllable + 2> spelling_{};

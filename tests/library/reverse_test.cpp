@@ -208,7 +208,7 @@ TEST(Reverse, ChunksOfAnySizeGiveTheSameText) {
 // The reference data: every row whose romanised side converts without a report.
 TEST(Reverse, ReferenceDataComesBackAfterNfd) {
   const std::string folder = REFERENCE_DATA_DIR;
-  std::size_t rows = 0, same = 0, exact = 0;
+  std::size_t rows = 0, same = 0, exact = 0, exact_but_final_space = 0;
   for (const char* name : {"pairs.tsv", "pairs_sanskrit.tsv", "ewtsjs_words.tsv",
                            "ewtsjs_words_sanskrit.tsv", "hunspell_roundtrip.tsv"}) {
     std::ifstream in(folder + "/" + name);
@@ -237,10 +237,17 @@ TEST(Reverse, ReferenceDataComesBackAfterNfd) {
         ADD_FAILURE() << name << ": " << romanised << " -> " << back;
       if (back == romanised + "\n")
         ++exact;
+      // A space at the end of a row writes the tsheg that the line end writes anyway.
+      std::string trimmed = romanised;
+      while (trimmed.ends_with(' '))
+        trimmed.pop_back();
+      if (back == trimmed + "\n")
+        ++exact_but_final_space;
     }
   }
   std::cout << rows << " clean rows: " << same << " unchanged after the way back and forth, "
-            << exact << " given back as exactly the row's romanised text\n";
+            << exact << " given back as exactly the row's romanised text, " << exact_but_final_space
+            << " but for a final space\n";
   EXPECT_EQ(same, rows);
 }
 
