@@ -333,45 +333,80 @@ bool read_syllable(std::u16string_view units, spelling_check accept, void* user)
 
 std::size_t spell_plainly(std::u16string_view units, char* out) noexcept {
   std::size_t size = 0;
-  bool open = false; // a segment has letters and no vowel yet
+  bool open = false;     // a segment has its letters and no vowel yet
+  bool stacking = false; // a "+" was written for the letters that follow
+  // The vowel code of the sign at units[i], moving i past it; 0 where no sign begins.
+  const auto vowel_at = [&](std::size_t& i) -> char {
+    const auto end = vowel_options.end() - 2; // "a" and "+" write nothing
+    const auto option = std::find_if(vowel_options.begin(), end, [&](const vowel_option& o) {
+      return starts_with(units.substr(i), o.written->units.data(), o.written->size);
+    });
+    if (option == end)
+      return 0;
+    i += option->written->size;
+    return option->code;
+  };
   for (std::size_t i = 0; i < units.size();) {
-    const unit_meaning& m = meaning_of(units[i]);
-    if (m.vowel_part || (!open && m.full == 0)) {
-      // The longest vowel sign that stands here; a segment without letters is on A.
-      const auto option =
-          std::find_if(vowel_options.begin(), vowel_options.end() - 2, [&](const vowel_option& o) {
-            return starts_with(units.substr(i), o.written->units.data(), o.written->size);
-          });
-      if (option != vowel_options.end() - 2) {
-        out[size++] = option->code;
-        i += option->written->size;
+    const char16_t unit = units[i];
+    const unit_meaning& m = meaning_of(unit);
+    if (open && unit != subjoined_form('a')) {
+      if (const char vowel = vowel_at(i)) {
+        out[size++] = vowel;
         open = false;
         continue;
       }
     }
-    if (m.full != 0 && (m.full == 'M' || m.full == 'H') && size > 0) {
-      if (open)
+    if (unit == full_form('a') || unit == subjoined_form('a')) {
+      // The letter A begins a segment without letters: its vowel, or "+" when letters
+      // stand under it. A subjoined A stacks under the letters before it.
+      if (unit == subjoined_form('a') && !stacking)
+        out[size++] = open ? '+' : 'a';
+      else if (unit == full_form('a') && open)
         out[size++] = 'a';
-      out[size++] = m.full;
-      open = false;
       ++i;
+      open = false;
+      stacking = false;
+      const char vowel = i < units.size() ? vowel_at(i) : 0;
+      if (vowel != 0) {
+        out[size++] = vowel;
+      } else if (i < units.size() && meaning_of(units[i]).subjoined != 0 &&
+                 meaning_of(units[i]).full == 0) {
+        out[size++] = '+';
+        stacking = true;
+      } else {
+        out[size++] = 'a';
+      }
       continue;
     }
     if (m.full != 0) {
       if (open)
         out[size++] = 'a';
       out[size++] = m.full;
-      open = true;
-    } else {
-      if (!open)
-        out[size++] = 'a'; // a subjoined letter under a vowel sign stands under A
-      const bool subscript = m.subjoined == 'l' || units[i] != subjoined_form(m.subjoined);
-      if (!subscript)
-        out[size++] = '+';
-      out[size++] = m.subjoined != 0 ? m.subjoined : '?';
-      open = true;
+      open = m.full != 'M' && m.full != 'H';
+      stacking = false;
+      ++i;
+      continue;
     }
-    ++i;
+    if (m.subjoined != 0) {
+      // A subscript sign stays in its segment; any other subjoined letter stacks under
+      // the letters before it, after "+".
+      const bool subscript = m.subjoined == 'l' || unit != subjoined_form(m.subjoined);
+      if (!stacking && (!open || !subscript))
+        out[size++] = '+';
+      out[size++] = m.subjoined;
+      open = true;
+      stacking = false;
+      ++i;
+      continue;
+    }
+    // A vowel sign after a vowel; or a part of a sign alone, which has no letter code.
+    const std::size_t at = i;
+    if (const char vowel = vowel_at(i))
+      out[size++] = vowel;
+    if (i == at)
+      ++i;
+    open = false;
+    stacking = false;
   }
   if (open)
     out[size++] = 'a';

@@ -72,7 +72,8 @@ private:
   std::uint64_t column_ = 1;
 
   // The syllable being read, and where it began.
-  std::array<char16_t, 256> syllable_{};
+  // The converter writes at most four units for each of a syllable's 127 codes.
+  std::array<char16_t, 512> syllable_{};
   std::size_t syllable_size_ = 0;
 
   last_piece last_ = last_piece::line_start;

@@ -149,6 +149,18 @@ TEST(Reverse, MarksAndLineEndsComeBack) {
                      "om mani padme hUM/", "dharma/ bud+dha"});
 }
 
+// Syllables longer than the search takes are spelled letter by letter, which the
+// converter writes back as the same characters.
+TEST(Reverse, LongSyllablesComeBack) {
+  std::string stack = "k", segments, vowels = "k";
+  for (int i = 0; i < 40; ++i) {
+    stack += "+k";
+    segments += "bsgru";
+    vowels += "l-I";
+  }
+  expect_round_trip({stack + "a", segments + "M", vowels, "bsgrubsa" + segments + "ka+ya"});
+}
+
 TEST(Reverse, UnspelledCharactersAreCopiedAndReportedOncePerRun) {
   const result back = to_romanised("\xE0\xBC\x84\xE0\xBC\x84\xE0\xBD\x80 xy\n", utf8);
   EXPECT_EQ(back.text, "\xE0\xBC\x84\xE0\xBC\x84ka xy\n");
