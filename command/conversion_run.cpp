@@ -130,6 +130,8 @@ private:
 
   std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,
                                               const diagnostic_sink& diagnostics) const {
+    if (chosen_.unicode)
+      return std::make_unique<reverse_stage>(output, diagnostics, settings);
     if (chosen_.letter_code)
       return std::make_unique<converter_stage>(output, diagnostics, settings);
     return std::make_unique<pipeline>(output, diagnostics, settings);
@@ -330,17 +332,22 @@ private:
                        info.st_size > (std::int64_t{4} << 20);
     options settings;
     // With --check the text goes nowhere, and UTF-16 costs least to make.
-    settings.format = chosen_.utf16 || chosen_.check ? output_format::utf16le
-                      : chosen_.crlf                 ? output_format::utf8_crlf
-                                                     : output_format::utf8_lf;
+    settings.format = chosen_.unicode
+                          ? (chosen_.crlf ? output_format::utf8_crlf : output_format::utf8_lf)
+                      : chosen_.utf16 || chosen_.check ? output_format::utf16le
+                      : chosen_.crlf                   ? output_format::utf8_crlf
+                                                       : output_format::utf8_lf;
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
-    settings.threads = large && !chosen_.letter_code ? 2 : 1;
+    settings.threads = large && romanised() ? 2 : 1;
     settings.ewts = chosen_.ewts;
     // Lines on several threads: as asked with -j, or by default for a large file on as
     // many threads as the machine has cores, up to 8 (each takes some 3.5 MiB).
     unsigned jobs = chosen_.jobs;
     if (jobs == 0)
       jobs = large ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1;
+    // The way back reads UTF-16 too, which cannot be cut at line-feed bytes.
+    if (chosen_.unicode)
+      jobs = 1;
 
     script_finder script;
     std::atomic<bool> script_reported{false};
@@ -357,7 +364,7 @@ private:
     };
     const output_sink output = [&](std::string_view bytes) { write(bytes); };
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-      if (!chosen_.letter_code)
+      if (romanised())
         warn_of_script(d.line, d.column);
       report(shown, d.line, d.column, d.message);
     };
@@ -368,7 +375,7 @@ private:
       const std::size_t got = std::fread(buffer, 1, capacity, input);
       if (got < capacity && std::ferror(input))
         read_error = errno != 0 ? errno : EIO;
-      if (!chosen_.letter_code)
+      if (romanised())
         script.look(buffer, got);
       progress_.advance(got);
       return got;
@@ -378,7 +385,7 @@ private:
       settings.threads = 1;
       convert_in_parts(jobs, settings, read,
                        [&](unsigned long long line, unsigned long long column, std::string_view m) {
-                         if (!chosen_.letter_code)
+                         if (romanised())
                            warn_of_script(line, column);
                          report(shown, line, column, m);
                        });
@@ -387,7 +394,7 @@ private:
       converting->read_from(read);
       converting->finish();
     }
-    if (!chosen_.letter_code)
+    if (romanised())
       warn_of_script(~0ULL, ~0ULL);
     {
       const std::lock_guard<std::mutex> guard(progress_.lock());
@@ -404,6 +411,8 @@ private:
     if (chosen_.utf16)
       skip_ = 2; // every later text's byte-order mark
   }
+
+  bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
 
   const settings& chosen_;
   progress_line progress_;

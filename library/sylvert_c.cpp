@@ -31,7 +31,8 @@ struct callbacks {
                                  d.column,
                                  d.length,
                                  d.message.data(),
-                                 d.message.size()};
+                                 d.message.size(),
+                                 d.offset};
       r(u, &c);
     };
   }
@@ -84,6 +85,9 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
     case SYLVERT_PIPELINE:
       return new sylvert_handle{
           std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings)};
+    case SYLVERT_REVERSE:
+      return new sylvert_handle{
+          std::make_unique<sylvert::reverse_stage>(to.output(), to.diagnostics(), settings)};
     }
   } catch (...) {
   }
