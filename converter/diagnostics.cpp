@@ -18,16 +18,21 @@ constexpr std::array<std::string_view, 34> spellings = {
     "H",  "A",  "I",  "U",  "ai",  "au", "r-i", "r-I", "l-i", "l-I"};
 static_assert(spelling_set.size() == spellings.size());
 
+// Each letter code once, each spelling as long as an echo may be.
+constexpr bool spellings_are_well_formed() {
+  for (std::size_t i = 0; i < spelling_set.size(); ++i)
+    if (spelling_set.find(spelling_set[i], i + 1) != std::string_view::npos)
+      return false;
+  return std::all_of(spellings.begin(), spellings.end(), [](std::string_view spelling) {
+    return !spelling.empty() && spelling.size() <= longest_echo_spelling;
+  });
+}
+static_assert(spellings_are_well_formed());
+
 constexpr std::array<std::string_view, 256> spelling_of = [] {
   std::array<std::string_view, 256> table{};
-  for (std::size_t i = 0; i < spelling_set.size(); ++i) {
-    if (!table[static_cast<unsigned char>(spelling_set[i])].empty())
-      throw "a letter code is in the spelling set twice";
+  for (std::size_t i = 0; i < spelling_set.size(); ++i)
     table[static_cast<unsigned char>(spelling_set[i])] = spellings[i];
-  }
-  for (const std::string_view spelling : spellings)
-    if (spelling.empty() || spelling.size() > longest_echo_spelling)
-      throw "a spelling is empty or too long";
   return table;
 }();
 
