@@ -209,7 +209,8 @@ async function convertFile() {
   showProblems(result.problems, result.count, null);
   const megabytes = result.inputSize / 1e6;
   const seconds = result.milliseconds / 1000;
-  timings.files.push({ bytes: result.inputSize, convertMs: result.milliseconds });
+  timings.files.push({ bytes: result.inputSize, convertMs: result.milliseconds,
+    convertingMs: result.convertingMs });
   status.textContent += ` ${file.name}: ${megabytes.toFixed(1)} MB in ${seconds.toFixed(2)} s ` +
     `(${(megabytes / seconds).toFixed(0)} MB/s). The output shows its beginning; ` +
     'Download saves all of it.';

@@ -115,15 +115,18 @@ const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handl
 // chunks. Options: ewts (false: "_" is a space and digits are Tibetan digits when true),
 // reports ('inline', as the command writes them, or 'none': the syllable as written),
 // format ('utf8', 'utf8-crlf', or 'utf16le': the programs' bytes, with a byte-order mark
-// and CR LF).
+// and CR LF), onOutput (if given, called with each piece of output as it is made, a view
+// of the module's memory valid during the call only; feed and finish then return none).
 export class Converter {
   #handle;
   #user;
   #output = new Uint8Array(1 << 16);
   #used = 0;
   #diagnostics = [];
+  #onOutput;
 
-  constructor({ ewts = false, reports = 'inline', format = 'utf8' } = {}) {
+  constructor({ ewts = false, reports = 'inline', format = 'utf8', onOutput = null } = {}) {
+    this.#onOutput = onOutput;
     const options = exports_.malloc(16);
     const view = new DataView(exports_.memory.buffer, options, 16);
     view.setInt32(0, choice(formats, format, 'format'), true);
@@ -191,6 +194,7 @@ export class Converter {
   }
 
   take(data, size) {
+    if (this.#onOutput) return this.#onOutput(new Uint8Array(exports_.memory.buffer, data, size));
     if (this.#used + size > this.#output.length) {
       const grown = new Uint8Array(Math.max(2 * this.#output.length, this.#used + size));
       grown.set(this.#output.subarray(0, this.#used));

@@ -196,20 +196,25 @@ test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { 
     const input = await page.$('#file');
     await input.uploadFile(path);
     await page.waitForSelector('body[data-file-converted="1"]', { timeout: 300_000 });
-    const { convertMs } = await page.evaluate(() => window.sylvertTimings.files[0]);
-    const timeCommand = (args) => {
+    const { convertMs, convertingMs } = await page.evaluate(() => window.sylvertTimings.files[0]);
+    const timed = (command, args) => {
       const start = performance.now();
-      const run = spawnSync(nativeCommand, [...args, '-q', '-o', '/dev/null', path]);
-      assert.equal(run.status, 0);
+      assert.equal(spawnSync(command, args, { stdio: 'ignore' }).status, 0);
       return performance.now() - start;
     };
-    const oneThread = timeCommand(['-j1']);
-    const threads = timeCommand([]);
+    // From a pipe, the command converts on one thread, as the worker does; from a file
+    // with -j1, its normaliser works on a second one.
+    const oneThread = timed('sh', ['-c', `cat '${path}' | '${nativeCommand}' -j1 -q >/dev/null`]);
+    const twoThreads = timed(nativeCommand, ['-j1', '-q', '-o', '/dev/null', path]);
+    const allThreads = timed(nativeCommand, ['-q', '-o', '/dev/null', path]);
     const rate = (ms) => `${(100 / (ms / 1000)).toFixed(0)} MB/s`;
-    print(`100 MB corpus: page's worker ${(convertMs / 1000).toFixed(2)} s (${rate(convertMs)}); ` +
-      `sylvert -j1 ${(oneThread / 1000).toFixed(2)} s (${rate(oneThread)}), ` +
-      `the worker at ${(oneThread / convertMs).toFixed(2)} of its speed; sylvert on all ` +
-      `threads ${(threads / 1000).toFixed(2)} s (${rate(threads)})`);
+    const seconds = (ms) => `${(ms / 1000).toFixed(2)} s (${rate(ms)})`;
+    const ratio = (ms) => (ms / convertMs).toFixed(2);
+    print(`100 MB corpus: the page's worker ${seconds(convertMs)} from the file to the Blob ` +
+      `to save, of which ${seconds(convertingMs)} in the converter; sylvert on one thread ` +
+      `${seconds(oneThread)}, -j1 (two threads) ${seconds(twoThreads)}, on all threads ` +
+      `${seconds(allThreads)}: the worker at ${ratio(oneThread)} of one thread's speed, ` +
+      `${ratio(twoThreads)} of -j1's`);
     await page.close();
 
     const typing = await openPage();
