@@ -245,7 +245,8 @@ for (const id of ['ewts', 'reports'])
 
 // Copy and download: what is shown, or the whole converted file.
 $('copy').addEventListener('click', async () => {
-  const text = shownText ?? await new Response(fileResult.blob).text();
+  const text = shownText ?? new TextDecoder(fileResult.format === 'utf16le' ? 'utf-16le'
+    : 'utf-8').decode(await fileResult.blob.arrayBuffer());
   try {
     await navigator.clipboard.writeText(text);
   } catch {

@@ -98,6 +98,18 @@ test('the reference texts convert to the command\'s bytes', {
         `${file} ${args.join(' ')}`);
 });
 
+test('an output sink gets the bytes that feed would return', () => {
+  const text = Buffer.from(generatedText(5, 300_000));
+  const pieces = [];
+  const converter = new Converter({ format: 'utf16le', onOutput: (bytes) => {
+    pieces.push(Buffer.from(bytes)); // a view, copied before the call returns
+  } });
+  assert.equal(converter.feed(text).length, 0);
+  assert.equal(converter.finish().length, 0);
+  converter.free();
+  assert.ok(Buffer.concat(pieces).equals(converted(text, { format: 'utf16le' }).bytes));
+});
+
 test('a converter takes a new text after finish, counting lines again', () => {
   const converter = new Converter();
   converter.feed('ka\nkadz');
