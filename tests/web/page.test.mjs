@@ -79,6 +79,11 @@ async function openPage() {
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (![`${origin}/`, `blob:${origin}/`, 'data:'].some((start) => url.startsWith(start)))
+      consoleErrors.push(`a request off the page's server: ${url}`);
+  });
   await page.setViewport({ width: 1200, height: 900 });
   await page.goto(`${origin}/`);
   await page.waitForSelector('body[data-ready="1"]');
@@ -143,9 +148,13 @@ test('choosing a problem selects its syllable in the text area', { skip }, async
   await setText(page, text);
   const problems = await page.$$('#problems button.problem');
   const selected = [];
-  for (const problem of problems) {
-    await problem.focus();
-    await page.keyboard.press('Enter'); // by keyboard, as a click would
+  for (const [i, problem] of problems.entries()) {
+    if (i === 0) {
+      await problem.click();
+    } else {
+      await problem.focus();
+      await page.keyboard.press('Enter'); // by keyboard, as a click would
+    }
     selected.push(await page.$eval('#input', (input) =>
       input.value.slice(input.selectionStart, input.selectionEnd)));
   }
@@ -172,6 +181,23 @@ test('the options give the command\'s bytes: reports, ewts, UTF-16LE download', 
       ['--reports=none', '--ewts', '--to=utf16']).stdout));
     await page.close();
   });
+
+test('a small file dropped on the page goes into the text area', { skip }, async () => {
+  const page = await openPage();
+  const text = 'sangs rgyas kax/\n';
+  await page.evaluate((content) => {
+    const data = new DataTransfer();
+    data.items.add(new File([content], 'dropped.txt', { type: 'text/plain' }));
+    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
+      bubbles: true, cancelable: true }));
+  }, text);
+  await page.waitForFunction((content) => document.getElementById('input').value === content,
+    {}, text);
+  await converted(page);
+  assert.equal(await page.$eval('#output', (e) => e.textContent),
+    native(Buffer.from(text)).stdout.toString('utf8'));
+  await page.close();
+});
 
 test('a 20 MB file is converted in the worker and saved as the command writes it', { skip },
   async () => {
@@ -255,6 +281,6 @@ test('a screenshot: a few lines of Tibetan and one marked problem', { skip }, as
   await page.close();
 });
 
-test('no error reached the console', { skip }, () => {
+test('no error reached the console, nothing was asked of another server', { skip }, () => {
   assert.deepEqual(consoleErrors, []);
 });
