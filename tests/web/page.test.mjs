@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, appendFileSync }
-  from 'node:fs';
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
+  writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { resolve } from 'node:path';
@@ -279,6 +279,25 @@ test('a screenshot: a few lines of Tibetan and one marked problem', { skip }, as
   await page.screenshot({ path: screenshot });
   assert.ok(existsSync(screenshot));
   await page.close();
+});
+
+test('with no Tibetan font, the page says so', { skip }, async () => {
+  // Chromium finds its fonts through fontconfig: here, the DejaVu fonts alone.
+  const config = `${workDir}/fonts.conf`;
+  writeFileSync(config, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n' +
+    '<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>' +
+    `<cachedir>${workDir}/font-cache</cachedir></fontconfig>\n`);
+  const bare = await puppeteer.launch({ executablePath: chromium, headless: true,
+    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+    env: { ...process.env, FONTCONFIG_FILE: config } });
+  try {
+    const page = await bare.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.equal(await page.$eval('#font-note', (note) => note.hidden), false);
+  } finally {
+    await bare.close();
+  }
 });
 
 test('no error reached the console, nothing was asked of another server', { skip }, () => {
