@@ -123,7 +123,11 @@ py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
 }
 
 py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports) {
-  return py::handle(result_type)(decoded(text), diagnostic_list(reports));
+  return result_of_decoded(decoded(text), reports);
+}
+
+py::object result_of_decoded(const py::str& text, const std::vector<diagnostic_record>& reports) {
+  return py::handle(result_type)(text, diagnostic_list(reports));
 }
 
 } // namespace sylvert::python
