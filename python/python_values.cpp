@@ -4,25 +4,46 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sylvert::python {
 
 namespace {
 
-// The kinds' names in Python, in the order of sylvert::diagnostic_kind.
-constexpr std::array<std::string_view, 7> kind_names = {
-    "upper_case", "brace",          "too_long",          "no_vowel",
-    "bad_suffix", "bad_postsuffix", "bad_prefix_cluster"};
-static_assert(kind_names.size() ==
-              static_cast<std::size_t>(diagnostic_kind::bad_prefix_cluster) + 1);
+// The kinds' names in Python. A kind the library gains and this lacks is a warning here
+// (-Wswitch), and reads "unknown" until it is named.
+constexpr std::string_view kind_name(diagnostic_kind kind) {
+  switch (kind) {
+  case diagnostic_kind::upper_case:
+    return "upper_case";
+  case diagnostic_kind::brace:
+    return "brace";
+  case diagnostic_kind::too_long:
+    return "too_long";
+  case diagnostic_kind::no_vowel:
+    return "no_vowel";
+  case diagnostic_kind::bad_suffix:
+    return "bad_suffix";
+  case diagnostic_kind::bad_postsuffix:
+    return "bad_postsuffix";
+  case diagnostic_kind::bad_prefix_cluster:
+    return "bad_prefix_cluster";
+  case diagnostic_kind::no_romanised_form:
+    return "no_romanised_form";
+  case diagnostic_kind::invalid_encoding:
+    return "invalid_encoding";
+  }
+  return "unknown";
+}
 
 // The record types, made once at import; the module keeps them for the life of the
 // interpreter, and so do these references (never released: a static py::object would be
 // released after the interpreter has gone).
 PyObject* result_type = nullptr;
 PyObject* diagnostic_type = nullptr;
-std::array<PyObject*, kind_names.size()> kind_strings{};
+// The names as str, by the kind's value, each made when first met (with the GIL).
+std::array<PyObject*, 256> kind_strings{};
 
 // "utf-8", "UTF8", "utf_16" -> "utf8", "utf16".
 std::string codec_key(std::string_view name) {
@@ -99,8 +120,6 @@ void define_records(py::module_& module) {
   module.attr("Diagnostic") = diagnostic;
   result_type = result.release().ptr();
   diagnostic_type = diagnostic.release().ptr();
-  for (std::size_t i = 0; i < kind_names.size(); ++i)
-    kind_strings[i] = py::str(kind_names[i].data(), kind_names[i].size()).release().ptr();
 }
 
 py::str decoded(std::string_view bytes) {
@@ -116,14 +135,23 @@ py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
   const py::handle type(diagnostic_type);
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const diagnostic_record& d = reports[i];
-    list[i] = type(py::handle(kind_strings[static_cast<std::size_t>(d.kind)]), d.line, d.column,
-                   d.length, decoded(framed_message(d.message)));
+    PyObject*& name = kind_strings[static_cast<std::uint8_t>(d.kind)];
+    if (name == nullptr) {
+      const std::string_view spelt = kind_name(d.kind);
+      name = py::str(spelt.data(), spelt.size()).release().ptr();
+    }
+    list[i] =
+        type(py::handle(name), d.line, d.column, d.length, decoded(framed_message(d.message)));
   }
   return list;
 }
 
 py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports) {
-  return py::handle(result_type)(decoded(text), diagnostic_list(reports));
+  return result_of_decoded(decoded(text), reports);
+}
+
+py::object result_of_decoded(const py::str& text, const std::vector<diagnostic_record>& reports) {
+  return py::handle(result_type)(text, diagnostic_list(reports));
 }
 
 } // namespace sylvert::python

@@ -33,7 +33,8 @@ py::str decoded(std::string_view bytes);
 // The reports as a list of sylvert.Diagnostic.
 py::list diagnostic_list(const std::vector<diagnostic_record>& reports);
 
-// A sylvert.Result of the output bytes and the reports.
+// A sylvert.Result of the output bytes, or of the text already decoded, and the reports.
 py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports);
+py::object result_of_decoded(const py::str& text, const std::vector<diagnostic_record>& reports);
 
 } // namespace sylvert::python

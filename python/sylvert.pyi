@@ -7,7 +7,8 @@ from typing import BinaryIO, Literal, NamedTuple, Protocol, Union
 __version__: str
 
 DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
-                         "bad_postsuffix", "bad_prefix_cluster"]
+                         "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
+                         "invalid_encoding"]
 Reports = Literal["inline", "none"]
 Encoding = Literal["utf-8", "utf-16"]
 

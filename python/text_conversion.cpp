@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/text_conversion.hpp"
 
+#include "python/parts_conversion.hpp"
 #include "python/python_values.hpp"
 
 #include <sylvert/sylvert.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <exception>
+#include <iterator>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace sylvert::python {
@@ -23,10 +20,6 @@ namespace {
 // Texts of this size and more are converted without the GIL; a smaller one costs less
 // than the switch.
 constexpr std::size_t large_text = std::size_t{64} << 10;
-// A large text is cut after line feeds into parts of at least this size, converted on
-// threads of their own.
-constexpr std::size_t part_size = std::size_t{1} << 20;
-constexpr unsigned most_threads = 8;
 
 // A new pipeline allocates its buffers, some 40 us of work; a call on one syllable must
 // cost far less. So each thread keeps one pipeline for each choice of options, which
@@ -71,6 +64,8 @@ std::string_view romanised_bytes(const py::handle& text, py::object& owner) {
     if (PyUnicode_IS_READY(text.ptr()) && PyUnicode_IS_ASCII(text.ptr())) {
       // ASCII text is its own UTF-8, without a copy.
       const char* ascii = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+      if (ascii == nullptr)
+        throw py::error_already_set();
       return {ascii, static_cast<std::size_t>(size)};
     }
     owner = py::reinterpret_steal<py::object>(
@@ -88,86 +83,45 @@ std::string_view romanised_bytes(const py::handle& text, py::object& owner) {
   return {data, static_cast<std::size_t>(size)};
 }
 
-// Nothing is carried from one line to the next, so a text cut after line feeds converts
-// part by part to the same bytes, and the reports of a part are those of the whole text
-// with the lines before it added. Only the first part begins the text (a byte-order mark
-// is skipped there alone), and a byte 0x1A ends the whole text, not its part.
-result convert_in_parts(std::string_view text, const options& settings) {
-  if (const void* end = std::memchr(text.data(), 0x1A, text.size()))
-    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
-  const std::size_t wanted = std::clamp<std::size_t>(text.size() / part_size, 1, cores);
-  std::vector<std::string_view> parts;
-  while (!text.empty()) {
-    std::size_t cut = text.size();
-    if (parts.size() + 1 < wanted) {
-      const std::size_t feed = text.find('\n', text.size() / (wanted - parts.size()));
-      cut = feed == std::string_view::npos ? text.size() : feed + 1;
-    }
-    parts.push_back(text.substr(0, cut));
-    text.remove_prefix(cut);
-  }
-  // Each part on a thread of its own, the first on the caller's; a failure (no memory,
-  // no thread) is raised once all have ended.
-  std::vector<result> made(parts.size());
-  std::vector<std::exception_ptr> failures(parts.size());
-  const auto convert_part = [&](std::size_t i) {
-    try {
-      options own = settings;
-      own.text_starts = i == 0;
-      made[i] = sylvert::to_unicode(parts[i], own);
-    } catch (...) {
-      failures[i] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  try {
-    for (std::size_t i = 1; i < parts.size(); ++i)
-      threads.emplace_back(convert_part, i);
-  } catch (...) {
-    failures[0] = std::current_exception();
-  }
-  if (!parts.empty() && !failures[0])
-    convert_part(0);
-  for (std::thread& thread : threads)
-    thread.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure)
-      std::rethrow_exception(failure);
-  if (made.empty())
-    return sylvert::to_unicode({}, settings);
-  std::size_t size = 0;
-  for (const result& part : made)
-    size += part.text.size();
-  made[0].text.reserve(size);
-  std::uint64_t lines = std::count(parts[0].begin(), parts[0].end(), '\n');
-  for (std::size_t i = 1; i < made.size(); ++i) {
-    made[0].text += made[i].text;
-    for (diagnostic_record& d : made[i].diagnostics) {
-      d.line += lines;
-      made[0].diagnostics.push_back(std::move(d));
-    }
-    lines += static_cast<std::uint64_t>(std::count(parts[i].begin(), parts[i].end(), '\n'));
-  }
-  return std::move(made[0]);
-}
-
 } // namespace
 
 py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
   const report_mode mode = report_mode_named(reports);
   py::object owner;
   const std::string_view romanised = romanised_bytes(text, owner);
-  result made;
   if (romanised.size() < large_text) {
-    made = reused.convert(romanised, ewts, mode);
-  } else {
-    // The text stays alive and unchanged: str and bytes are immutable, and owner or the
-    // caller holds it.
-    const py::gil_scoped_release unlocked;
-    made = convert_in_parts(romanised, {output_format::utf8_lf, mode, 1, ewts});
+    const result made = reused.convert(romanised, ewts, mode);
+    return result_of(made.text, made.diagnostics);
   }
-  return result_of(made.text, made.diagnostics);
+  // The text stays alive and unchanged: str and bytes are immutable, and owner or the
+  // caller holds it. Each part is decoded as soon as it is done, with the GIL, while the
+  // later ones convert; the parts' strings are joined at the end.
+  std::optional<parts_conversion> parts;
+  {
+    const py::gil_scoped_release unlocked;
+    parts.emplace(romanised, options{output_format::utf8_lf, mode, 1, ewts});
+  }
+  py::list pieces(parts->size());
+  std::vector<diagnostic_record> collected;
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    result* made = nullptr;
+    {
+      const py::gil_scoped_release unlocked;
+      made = &parts->take(i);
+    }
+    pieces[i] = decoded(made->text);
+    made->text = {};
+    collected.insert(collected.end(), std::make_move_iterator(made->diagnostics.begin()),
+                     std::make_move_iterator(made->diagnostics.end()));
+  }
+  {
+    const py::gil_scoped_release unlocked;
+    parts.reset();
+  }
+  PyObject* joined = PyUnicode_Join(py::str().ptr(), pieces.ptr());
+  if (joined == nullptr)
+    throw py::error_already_set();
+  return result_of_decoded(py::reinterpret_steal<py::str>(joined), collected);
 }
 
 } // namespace sylvert::python

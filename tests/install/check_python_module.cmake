@@ -4,7 +4,8 @@
 #   python3 -c 'import sylvert; print(sylvert.to_unicode("bkra shis bde legs/").text)'
 # Included by the install and package tests.
 #
-# Variables: PYTHON (the interpreter), PYTHON_MODULE (the module's file name).
+# Variables: PYTHON (the interpreter), PYTHON_MODULE (the module's file name),
+# PYTHON_ENVIRONMENT (NAME=VALUE,... that the interpreter needs to load the module).
 
 # Checks the module and its stub in site_dir, the module imported from there alone.
 function(check_installed_python_module site_dir)
@@ -14,8 +15,10 @@ function(check_installed_python_module site_dir)
       message(FATAL_ERROR "${site_dir}/${file} was not installed: ${installed}")
     endif()
   endforeach()
+  string(REPLACE "," ";" environment "${PYTHON_ENVIRONMENT}")
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site_dir} PYTHONNOUSERSITE=1 ${PYTHON} -c
+    COMMAND ${CMAKE_COMMAND} -E env ${environment} PYTHONPATH=${site_dir} PYTHONNOUSERSITE=1
+            ${PYTHON} -c
             "import sylvert; print(sylvert.__file__); print(sylvert.to_unicode(\"bkra shis bde legs/\").text)"
     OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE status)
   set(expected "${site_dir}/${PYTHON_MODULE}\nབཀྲ་ཤིས་བདེ་ལེགས།\n")

@@ -70,8 +70,11 @@ class ToUnicodeAsTheCommand(unittest.TestCase):
         lines = [(f"bsgrubs kax Kha {i}/\r\n" if i % 97 == 0 else
                   f"bsgrubs sangs rgyas chos dang tshogs {i}/\r\n").encode() for i in range(90_000)]
         text = b"\xef\xbb\xbf" + b"".join(lines) + b"\xef\xbb\xbfka"
-        for keywords, flags in OPTIONS[:3]:
-            with self.subTest(options=flags):
+        # And a byte 0x1A in a later part, which ends the whole text there.
+        cut = text[:len(text) * 2 // 3] + b"ka\x1a" + text[len(text) * 2 // 3:]
+        for (keywords, flags), text in [*((options, text) for options in OPTIONS[:3]),
+                                        (OPTIONS[0], cut)]:
+            with self.subTest(options=flags, size=len(text)):
                 output, reports = run_command(text, *flags)
                 result = sylvert.to_unicode(text, **keywords)
                 self.assertEqual(result.text.encode("utf-8"), output)

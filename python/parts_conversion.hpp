@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A large text converted in parts, each on a thread of its own, which the caller takes
+// in order as they are done: while the later parts convert, the earlier ones become
+// Python strings.
+
+#include <sylvert/sylvert.hpp>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace sylvert::python {
+
+// Nothing is carried from one line to the next, so a text cut after line feeds converts
+// part by part to the same bytes, and the reports of a part are those of the whole text
+// with the lines before it added. Only the first part begins the text (a byte-order mark
+// is skipped there alone), and a byte 0x1A ends the whole text, not its part.
+class parts_conversion {
+public:
+  // Starts converting; text must stay alive and unchanged until the object is gone.
+  parts_conversion(std::string_view text, const options& settings);
+  parts_conversion(const parts_conversion&) = delete;
+  parts_conversion& operator=(const parts_conversion&) = delete;
+  ~parts_conversion(); // waits for the threads
+
+  std::size_t size() const { return parts_.size(); }
+  // Waits for part i and gives its output and its reports, their lines counted from the
+  // start of the text; raises what its conversion raised.
+  result& take(std::size_t i);
+
+private:
+  struct part {
+    std::string_view text;
+    std::uint64_t lines_before = 0;
+    result made;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+  void convert(std::size_t i);
+
+  options settings_;
+  std::vector<part> parts_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> threads_;
+};
+
+} // namespace sylvert::python
