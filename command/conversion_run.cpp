@@ -124,8 +124,11 @@ private:
       message.remove_suffix(1);
     const std::lock_guard<std::mutex> guard(progress_.lock());
     progress_.clear();
-    std::fprintf(stderr, "%s:%llu:%llu: %.*s\n", shown.c_str(), line, column,
-                 static_cast<int>(message.size()), message.data());
+    // The message is written as bytes: an echo of the text may hold a NUL, which a
+    // format would take for its end.
+    std::fprintf(stderr, "%s:%llu:%llu: ", shown.c_str(), line, column);
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
   }
 
   std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,

@@ -77,6 +77,13 @@ std::vector<command_case> command_cases() {
        bytes("\xFF\xFE\x40\x0F\x0B\x0F\r\0\n\0"),
        "",
        0},
+      // A NUL of the text is echoed in the report, on the error stream as in the text.
+      {"a NUL in a misspelt syllable",
+       {},
+       bytes("kax\0b\n"),
+       bytes("\nkadz\0b - Illegal tibetan syllable - bad suffix\n\u0F0B\n"),
+       bytes("<stdin>:1:1: kadz\0b - Illegal tibetan syllable - bad suffix\n"),
+       0},
       {"a missing file among others",
        {"nosuch.txt", "-"},
        "ka\n",
