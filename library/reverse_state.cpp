@@ -12,8 +12,12 @@ namespace sylvert::library {
 
 namespace {
 
-constexpr unsigned cache_bits = 11; // sets of two entries
-constexpr std::size_t cache_size = std::size_t{2} << cache_bits;
+// The cache of syllables read: sets of two entries, 2^10 of them at first (112 KiB), and
+// twice as many whenever a text has missed half as often as there are entries since the
+// last growth, up to 2^15 sets (64 Ki syllables, 3.5 MiB): enough for real text of some
+// tens of thousands of different syllables, while a short text pays for a small table.
+constexpr unsigned first_cache_bits = 10;
+constexpr unsigned most_cache_bits = 15;
 constexpr std::size_t output_block = std::size_t{1} << 16;
 
 // The spelling of one letter code of a mark, as the normaliser reads it back: the tsheg
@@ -59,8 +63,8 @@ void append_utf8(std::string& out, char32_t c) {
 
 // Fibonacci hashing, made unit by unit as the syllable is read: the high bits of the
 // product, in which every unit counts.
-std::size_t set_of(std::uint64_t hash) {
-  return static_cast<std::size_t>(hash >> (64 - cache_bits));
+std::size_t set_of(std::uint64_t hash, unsigned bits) {
+  return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
 // The spelling the search has taken, in romanised text that reads back as its letter code.
@@ -80,7 +84,8 @@ struct taken_spelling {
 
 reverse_state::reverse_state(const reverse_settings& settings, common::byte_sink output,
                              common::report_sink reports)
-    : settings_(settings), output_(output), reports_(reports), cache_(cache_size) {}
+    : settings_(settings), output_(output), reports_(reports),
+      cache_(std::size_t{2} << first_cache_bits), cache_bits_(first_cache_bits) {}
 
 void reverse_state::feed(const char* data, std::size_t size) {
   decode(reinterpret_cast<const unsigned char*>(data), size);
@@ -420,7 +425,8 @@ void reverse_state::flush_syllable() {
   syllable_hash_ = 0;
   last_ = last_piece::other;
   // Two ways to a set: a syllable stays until two others of its set came after it.
-  cached* set = raw.size() <= cached{}.units.size() ? &cache_[2 * set_of(hash)] : nullptr;
+  cached* set =
+      raw.size() <= cached{}.units.size() ? &cache_[2 * set_of(hash, cache_bits_)] : nullptr;
   if (set != nullptr)
     for (std::size_t way = 0; way < 2; ++way) {
       const cached& entry = set[way];
@@ -433,6 +439,10 @@ void reverse_state::flush_syllable() {
         return;
       }
     }
+  if (set != nullptr && ++cache_misses_ > cache_.size() / 2 && cache_bits_ < most_cache_bits) {
+    grow_cache();
+    set = &cache_[2 * set_of(hash, cache_bits_)];
+  }
   std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
   const std::size_t size = converter::normalise_syllable(raw, units.data());
   const std::u16string_view normalised(units.data(), size);
@@ -460,6 +470,21 @@ void reverse_state::flush_syllable() {
     entry.size = static_cast<std::uint8_t>(raw.size());
     std::copy_n(taken.romanised.begin(), taken.size, entry.romanised.begin());
     entry.romanised_size = static_cast<std::uint8_t>(taken.size);
+  }
+}
+
+void reverse_state::grow_cache() {
+  std::vector<cached> old(std::size_t{2} << ++cache_bits_);
+  old.swap(cache_);
+  cache_misses_ = 0;
+  for (const cached& entry : old) {
+    if (entry.size == 0)
+      continue;
+    std::uint64_t hash = 0;
+    for (std::size_t k = 0; k < entry.size; ++k)
+      hash = hash_step(hash, entry.units[k]);
+    cached* set = &cache_[2 * set_of(hash, cache_bits_)];
+    set[set[0].size == 0 ? 0 : 1] = entry;
   }
 }
 

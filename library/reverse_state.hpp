@@ -56,6 +56,7 @@ private:
   void take(char32_t character, std::uint64_t offset);
   void take_mark(char32_t character, std::uint64_t offset);
   void flush_syllable();
+  void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
   void close_no_form();
@@ -107,12 +108,14 @@ private:
 
   // Syllables read before: real text has few different ones.
   struct cached {
-    std::array<char16_t, 16> units{};
+    std::array<char16_t, 12> units{};
     std::uint8_t size = 0;
-    std::array<char, 48> romanised{};
     std::uint8_t romanised_size = 0;
+    std::array<char, 30> romanised{};
   };
   std::vector<cached> cache_;
+  unsigned cache_bits_; // the cache holds 2 << cache_bits_ entries
+  std::size_t cache_misses_ = 0;
 
   std::array<char, std::size_t{1} << 16> out_;
   std::size_t out_size_ = 0;
