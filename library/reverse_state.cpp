@@ -6,19 +6,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace sylvert::library {
 
 namespace {
 
-constexpr std::size_t cache_size = 4096;
+// The cache of syllables read: sets of two entries, 2^10 of them at first (112 KiB), and
+// twice as many whenever a text has missed half as often as there are entries since the
+// last growth, up to 2^15 sets (64 Ki syllables, 3.5 MiB): enough for real text of some
+// tens of thousands of different syllables, while a short text pays for a small table.
+constexpr unsigned first_cache_bits = 10;
+constexpr unsigned most_cache_bits = 15;
 constexpr std::size_t output_block = std::size_t{1} << 16;
 
 // The spelling of one letter code of a mark, as the normaliser reads it back: the tsheg
 // "/" is a space, the shad "," a slash.
-std::string_view spelling_of_mark(char code, std::array<char, 4>& buffer) {
-  const char codes[1] = {code};
-  return {buffer.data(), normaliser::romanise({codes, 1}, buffer.data())};
+struct mark_spelling {
+  std::array<char, normaliser::longest_spelling> bytes{};
+  std::size_t size = 0;
+  explicit mark_spelling(char code) : size(normaliser::romanise({&code, 1}, bytes.data())) {}
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+const mark_spelling tsheg_spelling('/');
+const mark_spelling shad_spelling(',');
+
+// converter::is_syllable_character over the Tibetan block, for the loop over characters.
+const std::array<bool, 256> syllable_characters = [] {
+  std::array<bool, 256> table{};
+  for (char32_t c = 0; c < 256; ++c)
+    table[c] = converter::is_syllable_character(0x0F00 + c);
+  return table;
+}();
+
+constexpr std::uint64_t hash_step(std::uint64_t h, char16_t unit) {
+  return (h + unit) * 0x9E3779B97F4A7C15ull;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -39,11 +61,10 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::size_t hash_of(std::u16string_view units) {
-  std::size_t h = 0x9E3779B9u;
-  for (const char16_t unit : units)
-    h = (h ^ unit) * 0x100000001B3ull;
-  return (h >> 20) % cache_size;
+// Fibonacci hashing, made unit by unit as the syllable is read: the high bits of the
+// product, in which every unit counts.
+std::size_t set_of(std::uint64_t hash, unsigned bits) {
+  return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
 // The spelling the search has taken, in romanised text that reads back as its letter code.
@@ -63,14 +84,11 @@ struct taken_spelling {
 
 reverse_state::reverse_state(const reverse_settings& settings, common::byte_sink output,
                              common::report_sink reports)
-    : settings_(settings), output_(output), reports_(reports), cache_(cache_size) {
-  out_.reserve(output_block + 1024);
-}
+    : settings_(settings), output_(output), reports_(reports),
+      cache_(std::size_t{2} << first_cache_bits), cache_bits_(first_cache_bits) {}
 
 void reverse_state::feed(const char* data, std::size_t size) {
   decode(reinterpret_cast<const unsigned char*>(data), size);
-  if (out_.size() >= output_block)
-    flush_output();
 }
 
 void reverse_state::feed_from(std::size_t (*read)(void*, char*, std::size_t), void* user) {
@@ -153,6 +171,46 @@ void reverse_state::decode(const unsigned char* data, std::size_t size) {
 
 // UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF. A
 // byte that begins no valid sequence, or a sequence cut short, is skipped and reported.
+// Most of a Tibetan text: syllables of letters and signs, each after a tsheg, in UTF-8,
+// with nothing else held. Taken here with the state in locals; returns the bytes read, 0
+// where the text at data is not of that kind.
+std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t size) {
+  if (invalid_.open || held_cr_ || no_form_.open || (syllable_size_ == 0 && !held_tsheg_))
+    return 0;
+  std::size_t i = 0;
+  std::size_t units = syllable_size_;
+  std::uint64_t hash = syllable_hash_;
+  std::uint64_t characters = 0;
+  while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
+         (data[i + 2] & 0xC0) == 0x80) {
+    const unsigned low = (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F);
+    if (syllable_characters[low] && units < syllable_.size()) {
+      if (units == 0)
+        write_tsheg(); // the tsheg before this syllable, which no line end follows
+      const char16_t c = static_cast<char16_t>(0x0F00 | low);
+      syllable_[units++] = c;
+      hash = hash_step(hash, c);
+    } else if (low == 0x0B && units > 0) {
+      // A tsheg after a syllable is held: a line end may follow.
+      syllable_size_ = units;
+      syllable_hash_ = hash;
+      flush_syllable();
+      held_tsheg_ = true;
+      units = 0;
+      hash = 0;
+    } else {
+      break;
+    }
+    ++characters;
+    i += 3;
+  }
+  syllable_size_ = units;
+  syllable_hash_ = hash;
+  column_ += characters;
+  offset_ += i;
+  return i;
+}
+
 void reverse_state::decode_utf8(const unsigned char* data, std::size_t size) {
   for (std::size_t i = 0; i < size;) {
     if (held_size_ == 0 && data[i] < 0x80) {
@@ -160,6 +218,20 @@ void reverse_state::decode_utf8(const unsigned char* data, std::size_t size) {
       take(data[i], offset_);
       ++offset_;
       ++i;
+      continue;
+    }
+    // The Tibetan block, U+0F00 to U+0FFF, is E0 BC 80 to E0 BF BF.
+    if (held_size_ == 0 && data[i] == 0xE0 && size - i >= 3 && (data[i + 1] & 0xFC) == 0xBC &&
+        (data[i + 2] & 0xC0) == 0x80) {
+      const std::size_t fast = read_syllables(data + i, size - i);
+      if (fast > 0) {
+        i += fast;
+        continue;
+      }
+      close_invalid();
+      take(0x0F00 | (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F), offset_);
+      offset_ += 3;
+      i += 3;
       continue;
     }
     if (held_size_ == 0)
@@ -251,9 +323,7 @@ void reverse_state::invalid(std::uint64_t offset, std::size_t bytes) {
   invalid_ = {true, 0, line_, column_, offset, bytes};
 }
 
-void reverse_state::close_invalid() {
-  if (!invalid_.open)
-    return;
+void reverse_state::report_invalid() {
   invalid_.open = false;
   // Earlier reports first: a run without a spelling that stands before the bytes.
   close_no_form();
@@ -263,7 +333,7 @@ void reverse_state::close_invalid() {
 }
 
 void reverse_state::take(char32_t c, std::uint64_t offset) {
-  if (converter::is_syllable_character(c)) {
+  if (c >= 0x0F00 && c <= 0x0FFF && syllable_characters[c & 0xFF]) {
     if (held_tsheg_)
       write_tsheg();
     if (held_cr_) {
@@ -274,6 +344,7 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
     if (syllable_size_ == syllable_.size())
       flush_syllable(); // a syllable this long is no spelling; it is spelled in parts
     syllable_[syllable_size_++] = static_cast<char16_t>(c);
+    syllable_hash_ = hash_step(syllable_hash_, static_cast<char16_t>(c));
     ++column_;
     return;
   }
@@ -282,7 +353,6 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
 }
 
 void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
-  std::array<char, 4> buffer;
   if (c == U'\n') {
     held_cr_ = false;
     // The converter adds a tsheg before a line end after anything but a tsheg or shad.
@@ -317,7 +387,7 @@ void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
   std::string_view spelled;
   char single = 0;
   if (c == U'\u0F0D') {
-    spelled = spelling_of_mark(',', buffer);
+    spelled = shad_spelling.view();
   } else if (c == U'(' || c == U')' || (c >= U'0' && c <= U'9')) {
     single = static_cast<char>(c);
   } else if (settings_.ewts && c == U' ') {
@@ -340,46 +410,81 @@ void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
 
 void reverse_state::write_tsheg() {
   held_tsheg_ = false;
-  std::array<char, 4> buffer;
-  write(spelling_of_mark('/', buffer));
+  write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(), tsheg_spelling.size);
   last_ = last_piece::mark;
 }
 
+// A syllable is looked up as it stands in the input, before it is normalised: real text
+// repeats a few thousand syllables, and a syllable met before costs one comparison.
 void reverse_state::flush_syllable() {
   if (syllable_size_ == 0)
     return;
-  std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
-  const std::size_t size =
-      converter::normalise_syllable({syllable_.data(), syllable_size_}, units.data());
+  const std::u16string_view raw(syllable_.data(), syllable_size_);
+  const std::uint64_t hash = syllable_hash_;
   syllable_size_ = 0;
-  write_romanised({units.data(), size});
+  syllable_hash_ = 0;
   last_ = last_piece::other;
-}
-
-void reverse_state::write_romanised(std::u16string_view units) {
-  cached* slot = nullptr;
-  if (units.size() <= cached{}.units.size()) {
-    slot = &cache_[hash_of(units)];
-    if (slot->size == units.size() && std::equal(units.begin(), units.end(), slot->units.begin())) {
-      write({slot->romanised.data(), slot->romanised_size});
+  // Two ways to a set: a syllable stays until two others of its set came after it.
+  cached* set =
+      raw.size() <= cached{}.units.size() ? &cache_[2 * set_of(hash, cache_bits_)] : nullptr;
+  if (set != nullptr)
+    for (std::size_t way = 0; way < 2; ++way) {
+      const cached& entry = set[way];
+      bool same = entry.size == raw.size();
+      for (std::size_t k = 0; same && k < raw.size(); ++k)
+        same = entry.units[k] == raw[k];
+      if (same) {
+        write_padded<std::tuple_size_v<decltype(entry.romanised)>>(entry.romanised.data(),
+                                                                   entry.romanised_size);
+        return;
+      }
+    }
+  if (set != nullptr && ++cache_misses_ > cache_.size() / 2 && cache_bits_ < most_cache_bits) {
+    grow_cache();
+    set = &cache_[2 * set_of(hash, cache_bits_)];
+  }
+  std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
+  const std::size_t size = converter::normalise_syllable(raw, units.data());
+  const std::u16string_view normalised(units.data(), size);
+  taken_spelling taken;
+  if (!converter::read_syllable(normalised, &taken_spelling::accept, &taken)) {
+    // No spelling of the rules writes it: letter by letter.
+    std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
+    const std::size_t code_count = converter::spell_plainly(normalised, codes.data());
+    taken.size = 0;
+    if (normaliser::longest_spelling * code_count <= taken.romanised.size()) {
+      taken.size = normaliser::romanise({codes.data(), code_count}, taken.romanised.data());
+    } else {
+      std::string romanised(normaliser::longest_spelling * code_count, '\0');
+      romanised.resize(normaliser::romanise({codes.data(), code_count}, romanised.data()));
+      write(romanised);
       return;
     }
   }
-  taken_spelling taken;
-  if (!converter::read_syllable(units, &taken_spelling::accept, &taken)) {
-    std::array<char, 3 * std::tuple_size_v<decltype(syllable_)> * 2 + 1> codes;
-    const std::size_t size = converter::spell_plainly(units, codes.data());
-    std::string romanised(normaliser::longest_spelling * size, '\0');
-    romanised.resize(normaliser::romanise({codes.data(), size}, romanised.data()));
-    write(romanised);
-    return;
-  }
   write({taken.romanised.data(), taken.size});
-  if (slot != nullptr && taken.size <= slot->romanised.size()) {
-    std::copy(units.begin(), units.end(), slot->units.begin());
-    slot->size = static_cast<std::uint8_t>(units.size());
-    std::copy_n(taken.romanised.begin(), taken.size, slot->romanised.begin());
-    slot->romanised_size = static_cast<std::uint8_t>(taken.size);
+  if (set != nullptr && taken.size <= set->romanised.size()) {
+    // The newer entry moves to the first way; the older one leaves.
+    set[1] = set[0];
+    cached& entry = set[0];
+    std::copy(raw.begin(), raw.end(), entry.units.begin());
+    entry.size = static_cast<std::uint8_t>(raw.size());
+    std::copy_n(taken.romanised.begin(), taken.size, entry.romanised.begin());
+    entry.romanised_size = static_cast<std::uint8_t>(taken.size);
+  }
+}
+
+void reverse_state::grow_cache() {
+  std::vector<cached> old(std::size_t{2} << ++cache_bits_);
+  old.swap(cache_);
+  cache_misses_ = 0;
+  for (const cached& entry : old) {
+    if (entry.size == 0)
+      continue;
+    std::uint64_t hash = 0;
+    for (std::size_t k = 0; k < entry.size; ++k)
+      hash = hash_step(hash, entry.units[k]);
+    cached* set = &cache_[2 * set_of(hash, cache_bits_)];
+    set[set[0].size == 0 ? 0 : 1] = entry;
   }
 }
 
@@ -387,7 +492,9 @@ void reverse_state::no_form(char32_t c, std::uint64_t offset) {
   if (!no_form_.open)
     no_form_ = {true, c, line_, column_, offset, 0};
   ++no_form_.length;
-  append_utf8(out_, c);
+  std::string bytes;
+  append_utf8(bytes, c);
+  write(bytes);
 }
 
 void reverse_state::close_no_form() {
@@ -401,12 +508,22 @@ void reverse_state::close_no_form() {
             std::string_view(text.data(), static_cast<std::size_t>(size)), no_form_.offset});
 }
 
-void reverse_state::write(std::string_view bytes) { out_.append(bytes); }
+void reverse_state::write(std::string_view bytes) {
+  if (out_size_ + bytes.size() > out_.size()) {
+    flush_output();
+    if (bytes.size() > out_.size()) {
+      output_(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(out_.data() + out_size_, bytes.data(), bytes.size());
+  out_size_ += bytes.size();
+}
 
 void reverse_state::flush_output() {
-  if (!out_.empty())
-    output_(out_.data(), out_.size());
-  out_.clear();
+  if (out_size_ > 0)
+    output_(out_.data(), out_size_);
+  out_size_ = 0;
 }
 
 } // namespace sylvert::library

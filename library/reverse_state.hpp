@@ -15,7 +15,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sylvert::library {
@@ -43,17 +45,30 @@ private:
 
   void decode(const unsigned char* data, std::size_t size);
   void decode_utf8(const unsigned char* data, std::size_t size);
+  std::size_t read_syllables(const unsigned char* data, std::size_t size);
   void decode_utf16(const unsigned char* data, std::size_t size);
   void invalid(std::uint64_t offset, std::size_t bytes);
-  void close_invalid();
+  void close_invalid() {
+    if (invalid_.open)
+      report_invalid();
+  }
+  void report_invalid();
   void take(char32_t character, std::uint64_t offset);
   void take_mark(char32_t character, std::uint64_t offset);
   void flush_syllable();
-  void write_romanised(std::u16string_view units);
+  void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
   void close_no_form();
   void write(std::string_view bytes);
+  // The first size bytes of an array of padding bytes: copied whole, a copy of fixed size
+  // that the compiler makes a few moves, where the buffer has room.
+  template <std::size_t padding> void write_padded(const char* bytes, std::size_t size) {
+    if (out_size_ + padding > out_.size())
+      return write({bytes, size});
+    std::memcpy(out_.data() + out_size_, bytes, padding);
+    out_size_ += size;
+  }
   void flush_output();
 
   reverse_settings settings_;
@@ -75,6 +90,7 @@ private:
   // The converter writes at most four units for each of a syllable's 127 codes.
   std::array<char16_t, 512> syllable_{};
   std::size_t syllable_size_ = 0;
+  std::uint64_t syllable_hash_ = 0;
 
   last_piece last_ = last_piece::line_start;
   bool held_tsheg_ = false;
@@ -92,14 +108,17 @@ private:
 
   // Syllables read before: real text has few different ones.
   struct cached {
-    std::array<char16_t, 16> units{};
+    std::array<char16_t, 12> units{};
     std::uint8_t size = 0;
-    std::array<char, 48> romanised{};
     std::uint8_t romanised_size = 0;
+    std::array<char, 30> romanised{};
   };
   std::vector<cached> cache_;
+  unsigned cache_bits_; // the cache holds 2 << cache_bits_ entries
+  std::size_t cache_misses_ = 0;
 
-  std::string out_;
+  std::array<char, std::size_t{1} << 16> out_;
+  std::size_t out_size_ = 0;
 };
 
 } // namespace sylvert::library

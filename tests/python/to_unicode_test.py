@@ -49,11 +49,7 @@ class ToUnicodeAsTheCommand(unittest.TestCase):
                     output, reports = run_command(text, *flags)
                     result = sylvert.to_unicode(text, **keywords)
                     self.assertEqual(result.text.encode("utf-8", "surrogateescape"), output)
-                    # The command prints a message up to a NUL in it; the rest is the same.
-                    self.assertEqual(
-                        [(line, column, message.split("\0")[0])
-                         for line, column, message in reports_of(result)],
-                        command_reports(reports))
+                    self.assertEqual(reports_of(result), command_reports(reports))
 
     def test_str_gives_what_its_utf8_bytes_give(self):
         text = read_sample().decode("utf-8") + "ka kax ཀ é\n"
