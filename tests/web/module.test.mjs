@@ -126,6 +126,8 @@ test('a converter takes a new text after finish, counting lines again', () => {
 test('unknown options are refused, the kinds and version are the library\'s', () => {
   assert.throws(() => new Converter({ format: 'latin1' }), RangeError);
   assert.throws(() => toUnicode('ka', { reports: 'stderr' }), RangeError);
-  assert.equal(kinds.length, 7);
+  assert.throws(() => new Converter({ direction: 'to-romanised', format: 'utf16le' }), RangeError);
+  assert.throws(() => new Converter({ direction: 'sideways' }), RangeError);
+  assert.equal(kinds.length, 9);
   assert.match(version(), /^\d+\.\d+\.\d+$/);
 });
