@@ -136,7 +136,8 @@ test('unknown options are refused, the kinds and version are the library\'s', ()
 // The way back: the command's --from=unicode options for the Converter's.
 const backSettings = [
   { options: { direction: 'to-romanised' }, args: ['--from=unicode'] },
-  { options: { direction: 'to-romanised', format: 'utf8-crlf' }, args: ['--from=unicode', '--crlf'] },
+  { options: { direction: 'to-romanised', format: 'utf8-crlf' },
+    args: ['--from=unicode', '--crlf'] },
   { options: { direction: 'to-romanised', ewts: true }, args: ['--from=unicode', '--ewts'] },
 ];
 

@@ -80,7 +80,8 @@ export function generatedTibetan(seed, size) {
   const parts = [];
   let length = 0;
   while (length < size) {
-    const piece = next(40) === 0 ? Buffer.from([0xe0, 0xbd]) : Buffer.from(pieces[next(pieces.length)]);
+    const piece = next(40) === 0 ? Buffer.from([0xe0, 0xbd]) // a letter cut short
+      : Buffer.from(pieces[next(pieces.length)]);
     parts.push(piece);
     length += piece.length;
   }
