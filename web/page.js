@@ -257,7 +257,9 @@ document.addEventListener('drop', (event) => {
 });
 
 // The direction: the panes' names and languages follow it; the way back has no reports
-// in its text and no UTF-16.
+// in its text and no UTF-16 (the encoding chosen for the Tibetan comes back with it).
+let tibetanEncoding = $('encoding').value;
+let shownBack = false;
 function showDirection() {
   const backwards = back();
   $('input-label').textContent = backwards ? 'Tibetan text' : 'Romanised text';
@@ -268,8 +270,11 @@ function showDirection() {
   output.lang = backwards ? 'bo-Latn' : 'bo';
   output.classList.toggle('romanised', backwards);
   $('reports').disabled = backwards;
-  $('encoding').querySelector('option[value="utf16le"]').disabled = backwards;
-  if (backwards) $('encoding').value = 'utf8';
+  const encoding = $('encoding');
+  if (backwards && !shownBack) tibetanEncoding = encoding.value;
+  encoding.querySelector('option[value="utf16le"]').disabled = backwards;
+  encoding.value = backwards ? 'utf8' : tibetanEncoding;
+  shownBack = backwards;
 }
 $('direction').addEventListener('change', showDirection);
 showDirection();

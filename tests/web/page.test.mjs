@@ -328,7 +328,10 @@ test('the way back: a problem is listed where it stands, counted in characters, 
 test('the way back: the programs\' UTF-16LE and a large file, read and saved', { skip },
   async () => {
     const page = await openPage();
+    await page.select('#encoding', 'utf16le'); // for the Tibetan, kept for the way there
     await turnBack(page);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('encoding').value,
+      document.getElementById('reports').disabled]), ['utf8', true]);
     const small = `${workDir}/sample.bo.txt`;
     writeFileSync(small, native(readFileSync(samplePath), ['--to=utf16']).stdout);
     await (await page.$('#file')).uploadFile(small);
@@ -345,6 +348,13 @@ test('the way back: the programs\' UTF-16LE and a large file, read and saved', {
     assert.equal(saved.name, 'corpus_2.romanised.txt');
     assert.equal(digest(saved.bytes),
       digest(native(readFileSync(large), ['--from=unicode']).stdout));
+
+    await page.select('#direction', 'to-unicode');
+    assert.deepEqual(await page.evaluate(() => {
+      const $ = (id) => document.getElementById(id);
+      return [$('input-label').textContent, $('output-label').textContent, $('encoding').value,
+        $('reports').disabled];
+    }), ['Romanised text', 'Tibetan', 'utf16le', false]);
     await page.close();
   });
 
