@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The converter page: the text area converted as one types, its problems listed and
-// marked in place, files converted whole; all conversions in worker.js.
+// The converter page: the text area converted as one types, romanised text to Tibetan or
+// back, its problems listed and marked in place, files converted whole; all conversions
+// in worker.js.
 const $ = (id) => document.getElementById(id);
 const input = $('input');
 const marks = $('marks');
@@ -43,8 +44,12 @@ worker.onmessage = ({ data }) => {
 };
 worker.onerror = (event) => showStatus(`The converter could not start: ${event.message}`);
 
-const options = () => ({ ewts: $('ewts').checked, reports: $('reports').value });
+const back = () => $('direction').value === 'to-romanised';
+const options = () => ({ direction: $('direction').value, ewts: $('ewts').checked,
+  reports: $('reports').value });
 const optionsKey = (format) => JSON.stringify({ ...options(), format });
+// The way back writes romanised text: ASCII, or UTF-8 where characters are copied.
+const chosenFormat = () => (back() ? 'utf8' : $('encoding').value);
 function showStatus(text) {
   status.textContent = text;
 }
@@ -64,9 +69,10 @@ function showOutput(text) {
   output.replaceChildren(...blocks);
 }
 
-// The problems' places in the text area: the library counts lines by line feeds and
-// columns and lengths in UTF-8 bytes, the text area in UTF-16 code units.
-function placesIn(text, diagnostics) {
+// The problems' places in the text area: the library counts lines by line feeds, and
+// columns and lengths in UTF-8 bytes of romanised text, in characters (code points) of
+// Tibetan; the text area counts UTF-16 code units.
+function placesIn(text, diagnostics, inCharacters) {
   const order = diagnostics.map((d, i) => i).sort((a, b) =>
     diagnostics[a].line - diagnostics[b].line || diagnostics[a].column - diagnostics[b].column);
   const places = new Array(diagnostics.length);
@@ -76,7 +82,7 @@ function placesIn(text, diagnostics) {
     let at = from;
     while (bytes > 0 && at < text.length && text[at] !== '\n') {
       const code = text.codePointAt(at);
-      bytes -= code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+      bytes -= inCharacters ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
       at += code < 0x10000 ? 1 : 2;
     }
     return at;
@@ -118,9 +124,9 @@ function shownMessage(message) {
 }
 
 // The list of problems; in the text area's text, each selects its syllable when chosen.
-function showProblems(diagnostics, count, text) {
+function showProblems(diagnostics, count, text, inCharacters) {
   const listed = diagnostics.slice(0, shownProblems);
-  const places = text === null ? null : placesIn(text, listed);
+  const places = text === null ? null : placesIn(text, listed, inCharacters);
   const items = listed.map((d, i) => {
     const item = document.createElement('li');
     const where = document.createElement(places ? 'button' : 'span');
@@ -164,11 +170,13 @@ async function convertText() {
   const asked = performance.now();
   const since = typedAt ?? asked;
   typedAt = null;
-  const result = await ask({ type: 'text', text, options: options() });
+  const asking = options();
+  const result = await ask({ type: 'text', text, options: asking });
   if (number !== lastText || mode !== 'text') return;
   shownText = result.text;
   showOutput(result.text);
-  showProblems(result.diagnostics, result.diagnostics.length, text);
+  showProblems(result.diagnostics, result.diagnostics.length, text,
+    asking.direction === 'to-romanised');
   timings.text.push({ characters: text.length, convertMs: result.milliseconds,
     answerMs: performance.now() - asked, sinceKeystrokeMs: performance.now() - since });
   document.body.dataset.converted = String(number);
@@ -190,7 +198,7 @@ let file = null;
 let fileResult = null;
 async function convertFile() {
   const number = ++lastText;
-  const format = $('encoding').value;
+  const format = chosenFormat();
   progress.max = Math.max(file.size, 1);
   progress.value = 0;
   showStatus(`Converting ${file.name}…`);
@@ -218,12 +226,20 @@ async function convertFile() {
   return result;
 }
 
+// Tibetan in a file: UTF-8, or UTF-16 with a byte-order mark, as the programs write it.
+async function tibetanText(chosen) {
+  const bytes = new Uint8Array(await chosen.arrayBuffer());
+  const encoding = bytes[0] === 0xff && bytes[1] === 0xfe ? 'utf-16le'
+    : bytes[0] === 0xfe && bytes[1] === 0xff ? 'utf-16be' : 'utf-8';
+  return new TextDecoder(encoding).decode(bytes);
+}
+
 async function openFile(chosen) {
   if (!chosen) return;
   if (chosen.size <= largestFileInTextArea) {
     mode = 'text';
     file = null;
-    input.value = await chosen.text();
+    input.value = back() ? await tibetanText(chosen) : await chosen.text();
     progress.max = 1;
     progress.value = 1;
     return convertText();
@@ -240,7 +256,30 @@ document.addEventListener('drop', (event) => {
   openFile(event.dataTransfer.files[0]).catch(failed);
 });
 
-for (const id of ['ewts', 'reports'])
+// The direction: the panes' names and languages follow it; the way back has no reports
+// in its text and no UTF-16 (the encoding chosen for the Tibetan comes back with it).
+let tibetanEncoding = $('encoding').value;
+let shownBack = false;
+function showDirection() {
+  const backwards = back();
+  $('input-label').textContent = backwards ? 'Tibetan text' : 'Romanised text';
+  $('output-label').textContent = backwards ? 'Romanised text' : 'Tibetan';
+  input.lang = backwards ? 'bo' : 'bo-Latn';
+  input.placeholder = backwards ? 'བཀྲ་ཤིས་བདེ་ལེགས།' : 'bkra shis bde legs/';
+  input.parentElement.classList.toggle('tibetan-input', backwards);
+  output.lang = backwards ? 'bo-Latn' : 'bo';
+  output.classList.toggle('romanised', backwards);
+  $('reports').disabled = backwards;
+  const encoding = $('encoding');
+  if (backwards && !shownBack) tibetanEncoding = encoding.value;
+  encoding.querySelector('option[value="utf16le"]').disabled = backwards;
+  encoding.value = backwards ? 'utf8' : tibetanEncoding;
+  shownBack = backwards;
+}
+$('direction').addEventListener('change', showDirection);
+showDirection();
+
+for (const id of ['direction', 'ewts', 'reports'])
   $(id).addEventListener('change', () => (mode === 'file' ? convertFile() : convertText()));
 
 // Copy and download: what is shown, or the whole converted file.
@@ -257,17 +296,18 @@ $('copy').addEventListener('click', async () => {
 });
 
 $('download').addEventListener('click', async () => {
-  const format = $('encoding').value;
+  const format = chosenFormat();
   let blob;
   let name;
   if (mode === 'file') {
     if (fileResult?.key !== optionsKey(format)) await convertFile();
     blob = fileResult.blob;
-    name = `${file.name.replace(/\.[^.]*$/, '')}.bo.txt`;
+    const stem = file.name.replace(/(\.bo)?\.[^.]*$/, '');
+    name = back() ? `${stem}.romanised.txt` : `${stem}.bo.txt`;
   } else {
     ({ blob } = await ask({ type: 'file', source: input.value, options: options(), format,
       name: 'text' }));
-    name = 'tibetan.txt';
+    name = back() ? 'romanised.txt' : 'tibetan.txt';
   }
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // sylvert in JavaScript: the library's C interface in sylvert.wasm, beside this file.
 // The same bytes and reports as the native library, in the browser (a page or a worker)
-// and in node.
+// and in node, both ways: romanised text to Tibetan and back.
 //
 //     import { toUnicode, Converter } from './sylvert.js';
 //     toUnicode('bkra shis bde legs/\n').text;           // 'བཀྲ་ཤིས་བདེ་ལེགས།\n'
@@ -12,7 +12,8 @@
 //     const bytes = [stream.feed(chunk1), stream.feed(chunk2), stream.finish()];
 //     stream.takeDiagnostics(); stream.free();
 //
-// The way back (toRomanised) comes here when the library has it.
+//     toRomanised('བཀྲ་ཤིས་བདེ་ལེགས།\n').text;           // 'bkra shis bde legs/\n'
+//     new Converter({ direction: 'to-romanised' });      // the way back, chunk by chunk
 
 const wasmUrl = new URL('./sylvert.wasm', import.meta.url);
 
@@ -80,10 +81,12 @@ const writeSlot = tableSlot((user, data, size) => live.get(user).take(data, size
 const reportSlot = tableSlot((user, diagnostic) => live.get(user).report(diagnostic), 2);
 
 export const kinds = Object.freeze(['upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',
-  'bad_postsuffix', 'bad_prefix_cluster']);
+  'bad_postsuffix', 'bad_prefix_cluster', 'no_romanised_form', 'invalid_encoding']);
 const formats = { utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
+const romanisedFormats = { utf8: 1, 'utf8-crlf': 2 }; // the way back writes ASCII, or UTF-8
 const reportModes = { inline: 0, none: 1 };
-const pipeline = 2;
+// The C interface's conversions: the pipeline there, the reverse stage back.
+const directions = { 'to-unicode': 2, 'to-romanised': 3 };
 
 function cString(pointer) {
   const bytes = new Uint8Array(exports_.memory.buffer, pointer);
@@ -111,12 +114,15 @@ function inputBuffer(size) {
 
 const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handle));
 
-// A romanised text to Tibetan, fed in chunks of any size: the same bytes whatever the
-// chunks. Options: ewts (false: "_" is a space and digits are Tibetan digits when true),
-// reports ('inline', as the command writes them, or 'none': the syllable as written),
-// format ('utf8', 'utf8-crlf', or 'utf16le': the programs' bytes, with a byte-order mark
-// and CR LF), onOutput (if given, called with each piece of output as it is made, a view
-// of the module's memory valid during the call only; feed and finish then return none).
+// A romanised text to Tibetan, or Tibetan back to romanised text, fed in chunks of any
+// size: the same bytes whatever the chunks. Options: direction ('to-unicode', or
+// 'to-romanised': Tibetan in UTF-8, or UTF-16 with a byte-order mark, to the romanised
+// text that converts back to it), ewts (false: "_" is a space and digits are Tibetan
+// digits when true, both ways), reports ('inline', as the command writes them, or
+// 'none': the syllable as written; to Tibetan only), format ('utf8', 'utf8-crlf', or
+// 'utf16le', to Tibetan only: the programs' bytes, with a byte-order mark and CR LF),
+// onOutput (if given, called with each piece of output as it is made, a view of the
+// module's memory valid during the call only; feed and finish then return none).
 export class Converter {
   #handle;
   #user;
@@ -124,17 +130,22 @@ export class Converter {
   #used = 0;
   #diagnostics = [];
   #onOutput;
+  #back;
 
-  constructor({ ewts = false, reports = 'inline', format = 'utf8', onOutput = null } = {}) {
+  constructor({ direction = 'to-unicode', ewts = false, reports = 'inline', format = 'utf8',
+    onOutput = null } = {}) {
+    const conversion = choice(directions, direction, 'direction');
+    this.#back = direction === 'to-romanised';
     this.#onOutput = onOutput;
+    const formatCode = choice(this.#back ? romanisedFormats : formats, format, 'format');
     const options = exports_.malloc(16);
     const view = new DataView(exports_.memory.buffer, options, 16);
-    view.setInt32(0, choice(formats, format, 'format'), true);
+    view.setInt32(0, formatCode, true);
     view.setInt32(4, choice(reportModes, reports, 'reports'), true);
     view.setUint32(8, 1, true); // threads
     view.setInt32(12, ewts ? 1 : 0, true);
     this.#user = nextUser++;
-    this.#handle = exports_.sylvert_create(pipeline, options, writeSlot, reportSlot, this.#user);
+    this.#handle = exports_.sylvert_create(conversion, options, writeSlot, reportSlot, this.#user);
     exports_.free(options);
     if (this.#handle === 0) throw new RangeError('sylvert: no converter for these options');
     live.set(this.#user, this);
@@ -166,7 +177,10 @@ export class Converter {
 
   // The problems found since the last call: { kind, line, column, length, message }, with
   // line and column 1-based and column and length in bytes of the UTF-8 input, message
-  // the report as the command writes it into the text.
+  // the report as the command writes it into the text. On the way back, column and length
+  // count characters (code points) of the Tibetan input, message is the report alone
+  // ("no romanised form for U+0F04", "invalid UTF-8"), and offset is the byte offset of
+  // the problem in the input.
   takeDiagnostics() {
     const taken = this.#diagnostics;
     this.#diagnostics = [];
@@ -204,24 +218,27 @@ export class Converter {
     this.#used += size;
   }
 
+  // A sylvert_diagnostic in wasm32's layout: kind, line, column, length, the message's
+  // pointer and size, the byte offset.
   report(pointer) {
-    const view = new DataView(exports_.memory.buffer, pointer, 40);
+    const view = new DataView(exports_.memory.buffer, pointer, 48);
     const message = new Uint8Array(exports_.memory.buffer, view.getUint32(32, true),
       view.getUint32(36, true));
-    this.#diagnostics.push({
+    const diagnostic = {
       kind: kinds[view.getInt32(0, true)],
       line: Number(view.getBigUint64(8, true)),
       column: Number(view.getBigUint64(16, true)),
       length: Number(view.getBigUint64(24, true)),
       message: utf8.decode(message),
-    });
+    };
+    if (this.#back) diagnostic.offset = Number(view.getBigUint64(40, true));
+    this.#diagnostics.push(diagnostic);
   }
 }
 
-// A whole romanised text (a string or UTF-8 bytes) to Tibetan: { text, diagnostics },
-// text a string. Options: ewts, reports, as for Converter.
-export function toUnicode(text, { ewts = false, reports = 'inline' } = {}) {
-  const converter = new Converter({ ewts, reports, format: 'utf8' });
+// A whole text through a converter: { text, diagnostics }, text a string.
+function whole(text, options) {
+  const converter = new Converter({ ...options, format: 'utf8' });
   try {
     const head = converter.feed(text);
     const tail = converter.finish();
@@ -232,6 +249,20 @@ export function toUnicode(text, { ewts = false, reports = 'inline' } = {}) {
   } finally {
     converter.free();
   }
+}
+
+// A whole romanised text (a string or UTF-8 bytes) to Tibetan: { text, diagnostics },
+// text a string. Options: ewts, reports, as for Converter.
+export function toUnicode(text, { ewts = false, reports = 'inline' } = {}) {
+  return whole(text, { direction: 'to-unicode', ewts, reports });
+}
+
+// A whole Tibetan text (a string, or bytes: UTF-8, or UTF-16 with a byte-order mark) to
+// romanised text: { text, diagnostics }, text a string, ASCII where every character has
+// a romanised form (the others are copied and reported). Options: ewts (false; true: the
+// space between syllables is written "_" and Tibetan digits as digits, as --ewts).
+export function toRomanised(text, { ewts = false } = {}) {
+  return whole(text, { direction: 'to-romanised', ewts });
 }
 
 // The library's version, "1.0.0".

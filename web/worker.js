@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The page's conversions, off its main thread so that typing never waits for them: the
-// text area's text after each pause in typing, and whole files chunk by chunk, with
-// their progress.
-import { Converter, toUnicode } from './sylvert.js';
+// The page's conversions, either way, off its main thread so that typing never waits for
+// them: the text area's text after each pause in typing, and whole files chunk by chunk,
+// with their progress.
+import { Converter, toRomanised, toUnicode } from './sylvert.js';
 
 const chunkSize = 4 << 20;
 const shownProblems = 1000; // a file's problems listed; all are counted
@@ -11,7 +11,8 @@ const mediaTypes = { utf8: 'text/plain;charset=utf-8', 'utf8-crlf': 'text/plain;
 
 function convertText({ id, text, options }) {
   const start = performance.now();
-  const result = toUnicode(text, options);
+  const convert = options.direction === 'to-romanised' ? toRomanised : toUnicode;
+  const result = convert(text, options);
   postMessage({ type: 'text', id, ...result, milliseconds: performance.now() - start });
 }
 

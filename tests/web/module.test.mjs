@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // sylvert.js, the WebAssembly module, against the native command: the same bytes and the
-// same reports, in every output format and report mode, whatever the chunks.
+// same reports, both ways, in every output format and report mode, whatever the chunks.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { generatedText, haveNative, native, pageDir, samplePath, sharedData } from './native.mjs';
+import { generatedText, generatedTibetan, haveNative, native, pageDir, samplePath, sharedData }
+  from './native.mjs';
 
-const { toUnicode, Converter, kinds, version } = await import(`${pageDir}/sylvert.js`);
+const { toUnicode, toRomanised, Converter, kinds, version } = await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
 
 // The command's options for the Converter's.
@@ -126,6 +127,126 @@ test('a converter takes a new text after finish, counting lines again', () => {
 test('unknown options are refused, the kinds and version are the library\'s', () => {
   assert.throws(() => new Converter({ format: 'latin1' }), RangeError);
   assert.throws(() => toUnicode('ka', { reports: 'stderr' }), RangeError);
-  assert.equal(kinds.length, 7);
+  assert.throws(() => new Converter({ direction: 'to-romanised', format: 'utf16le' }), RangeError);
+  assert.throws(() => new Converter({ direction: 'sideways' }), RangeError);
+  assert.equal(kinds.length, 9);
   assert.match(version(), /^\d+\.\d+\.\d+$/);
+});
+
+// The way back: the command's --from=unicode options for the Converter's.
+const backSettings = [
+  { options: { direction: 'to-romanised' }, args: ['--from=unicode'] },
+  { options: { direction: 'to-romanised', format: 'utf8-crlf' },
+    args: ['--from=unicode', '--crlf'] },
+  { options: { direction: 'to-romanised', ewts: true }, args: ['--from=unicode', '--ewts'] },
+];
+
+test('the sample\'s Tibetan goes back to the command\'s romanised text, with its reports',
+  needsNative, () => {
+    const tibetan = native(readFileSync(samplePath)).stdout;
+    const expected = native(tibetan, ['--from=unicode']);
+    const result = toRomanised(tibetan.toString('utf8'));
+    assert.equal(result.text, expected.stdout.toString('utf8'));
+    assert.ok(result.diagnostics.length > 0); // the reports written into the Tibetan
+    assert.deepEqual(result.diagnostics.map(shown), expected.reports);
+  });
+
+test('toRomanised reports what has no romanised form where it stands, in characters', () => {
+  const result = toRomanised(Buffer.concat([Buffer.from('ཀ་ཁ\n༄༅ ག'), Buffer.from([0xff]),
+    Buffer.from('ང\n')]));
+  assert.equal(result.text, 'ka kha\n༄༅ gang\n');
+  assert.deepEqual(result.diagnostics.map(({ kind, line, column, length, offset }) =>
+    ({ kind, line, column, length, offset })), [
+    { kind: 'no_romanised_form', line: 2, column: 1, length: 3, offset: 10 },
+    { kind: 'invalid_encoding', line: 2, column: 5, length: 1, offset: 20 },
+  ]);
+  assert.equal(result.diagnostics[0].message, 'no romanised form for U+0F04');
+  assert.equal(result.diagnostics[1].message, 'invalid UTF-8');
+  assert.equal(toRomanised('༡ ༢', { ewts: true }).text, '1_2');
+});
+
+test('generated Tibetan goes back to the command\'s bytes in every setting, in any chunks',
+  needsNative, () => {
+    for (const [seed, size] of [[1, 1], [2, 300], [3, 70_000], [4, 200_000]]) {
+      const forward = Buffer.from(generatedText(seed, size));
+      const texts = [generatedTibetan(seed, size), native(forward).stdout,
+        native(forward, ['--to=utf16']).stdout]; // UTF-16LE with its byte-order mark
+      for (const [i, text] of texts.entries())
+        for (const { options, args } of backSettings) {
+          const expected = native(text, args);
+          for (const sizes of [[text.length || 1], [1, 7, 4093], [3, 65_536]]) {
+            const result = converted(text, options, sizes);
+            assert.ok(result.bytes.equals(expected.stdout),
+              `seed ${seed}, text ${i}, ${args.join(' ')}, chunks ${sizes}`);
+            assert.deepEqual(result.diagnostics.map(shown), expected.reports);
+          }
+        }
+    }
+  });
+
+// The reference data's Tibetan: the Unicode side of each pair file, and the Kangyur text.
+function referenceTibetan() {
+  const files = ['pairs.tsv', 'pairs_sanskrit.tsv', 'ewtsjs_words.tsv', 'ewtsjs_words_sanskrit.tsv',
+    'hunspell_roundtrip.tsv'].map((name) => `${sharedData}/${name}`).filter(existsSync);
+  const rows = files.map((file) => [file, readFileSync(file, 'utf8').split('\n')
+    .filter((row) => row.includes('\t')).map((row) => row.split('\t'))]);
+  const kangyur = `${sharedData}/kangyur/kangyur_vinayavastu_excerpt.bo.txt`;
+  return { rows, kangyur: existsSync(kangyur) ? readFileSync(kangyur) : null };
+}
+const needsReference = {
+  skip: needsNative.skip || (existsSync(sharedData) ? false : 'no shared reference data'),
+};
+
+test('the reference data\'s Tibetan goes back to the command\'s bytes', needsReference, () => {
+  const { rows, kangyur } = referenceTibetan();
+  const texts = rows.map(([file, pairs]) => [file, Buffer.from(pairs.map((pair) => pair[1])
+    .join('\n'))]);
+  if (kangyur) texts.push(['kangyur', kangyur]);
+  assert.ok(texts.length > 0);
+  for (const [file, text] of texts)
+    for (const { options, args } of backSettings) {
+      const expected = native(text, args);
+      const result = converted(text, options, [4093]);
+      assert.ok(result.bytes.equals(expected.stdout), `${file} ${args.join(' ')}`);
+      assert.deepEqual(result.diagnostics.map(shown), expected.reports);
+    }
+});
+
+// Romanised text with no problem in it, the same for a seed.
+function cleanText(seed, size) {
+  let state = seed;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % n;
+  };
+  const syllables = ['bkra', 'shis', 'bde', 'legs', 'sangs', 'rgyas', 'bsgrubs', "'khor", 'rgya',
+    'gya', 'g.ya', 'mtsho', 'dbang', 'phyug', 'nya', 'n.ya', 'kSha', 'oM', 'hUM', 'pad+ma',
+    'bud+dha', 'swA', "mtsho'i", "ga'am", 'rdo', 'rje', 'sems', 'dpa\''];
+  const ends = [' ', ' ', ' ', '/ ', '//\n', '\n', '/\n'];
+  const parts = [];
+  for (let length = 0; length < size;) {
+    const part = syllables[next(syllables.length)] + ends[next(ends.length)];
+    parts.push(part);
+    length += part.length;
+  }
+  return parts.join('');
+}
+
+test('clean Tibetan goes back and forward again unchanged', () => {
+  // The reference rows are compared after NFD: "g+ha" writes U+0F42 U+0FB7, which goes
+  // back as "gha", which writes U+0F43.
+  const texts = [[cleanText(1, 200), false], [cleanText(2, 50_000), false]];
+  if (!needsReference.skip)
+    for (const [, pairs] of referenceTibetan().rows)
+      texts.push([pairs.map((pair) => pair[0]).filter((romanised) =>
+        toUnicode(romanised).diagnostics.length === 0).join('\n'), true]);
+  for (const [i, [romanised, nfd]] of texts.entries()) {
+    const tibetan = toUnicode(romanised);
+    assert.deepEqual(tibetan.diagnostics, [], `text ${i}`);
+    const back = toRomanised(tibetan.text);
+    assert.deepEqual(back.diagnostics, [], `text ${i}`);
+    const again = toUnicode(back.text).text;
+    if (nfd) assert.equal(again.normalize('NFD'), tibetan.text.normalize('NFD'), `text ${i}`);
+    else assert.equal(again, tibetan.text, `text ${i}`);
+  }
 });

@@ -58,3 +58,32 @@ export function generatedText(seed, size) {
   }
   return parts.join('');
 }
+
+// A Tibetan text of about the given size, the same for a seed: syllables as the forward
+// direction writes them, Sanskrit stacks, the precomposed letters and their decomposed
+// forms (U+0F43 and U+0F42 U+0FB7), digits, marks with no romanised form (U+0F00,
+// U+0F04), Latin letters, a stray subjoined letter, CR LF, and bytes that are no UTF-8.
+export function generatedTibetan(seed, size) {
+  let state = seed >>> 0 || 1;
+  const next = (n) => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    return (state >>> 0) % n;
+  };
+  const pieces = [
+    'བཀྲ་', 'ཤིས་', 'བདེ་', 'ལེགས', '།', '༎', 'སངས་', 'རྒྱས་', 'གཡག', 'གྱ', 'འཁོར་', 'རྒྱ་',
+    'མཚོ', 'དབང་ཕྱུག', 'ཀྵ', 'ཨོཾ', 'ཧཱུྃ', 'པདྨ', 'སྭཱ', 'ཧཱ', '\u0F43', '\u0F42\u0FB7', '\u0F73',
+    '\u0F71\u0F72', '\u0F4D', 'ཕཊ', 'ཧཿ', '༡༢༣', '\u0F00', '\u0F04\u0F05', 'abc', '\u0FB1',
+    ' ', ' ', '་', '\n', '\n', '\r\n', 'é', '\u{1F600}', '\t',
+  ];
+  const parts = [];
+  let length = 0;
+  while (length < size) {
+    const piece = next(40) === 0 ? Buffer.from([0xe0, 0xbd]) // a letter cut short
+      : Buffer.from(pieces[next(pieces.length)]);
+    parts.push(piece);
+    length += piece.length;
+  }
+  return Buffer.concat(parts);
+}

@@ -263,6 +263,101 @@ test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { 
     await typing.close();
   });
 
+// The page turned the way back, by mouse or by keyboard, its panes named for it.
+async function turnBack(page, { byKeyboard = false } = {}) {
+  if (byKeyboard) {
+    await page.focus('#direction');
+    await page.keyboard.press('ArrowDown');
+  } else {
+    await page.select('#direction', 'to-romanised');
+  }
+  await page.waitForFunction(() => document.getElementById('direction').value === 'to-romanised');
+  await converted(page);
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('input-label').textContent,
+    document.getElementById('output-label').textContent]), ['Tibetan text', 'Romanised text']);
+}
+
+test('the way back: the sample\'s Tibetan pasted in shows the command\'s romanised text',
+  { skip }, async () => {
+    const page = await openPage();
+    await turnBack(page);
+    const tibetan = native(readFileSync(samplePath)).stdout;
+    await setText(page, tibetan.toString('utf8'));
+    const expected = native(tibetan, ['--from=unicode']);
+    assert.equal(await page.$eval('#output', (e) => e.textContent),
+      expected.stdout.toString('utf8'));
+    const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
+      line: Number(item.dataset.line), column: Number(item.dataset.column),
+      message: item.textContent.replace(/^\d+:\d+: /, '') })));
+    assert.ok(listed.length > 0); // the reports the forward direction wrote into the text
+    assert.deepEqual(listed, expected.reports);
+    const saved = await download(page);
+    assert.equal(saved.name, 'romanised.txt');
+    assert.ok(saved.bytes.equals(expected.stdout));
+    await page.close();
+  });
+
+test('the way back: a problem is listed where it stands, counted in characters, and chosen',
+  { skip }, async () => {
+    const page = await openPage();
+    await turnBack(page, { byKeyboard: true });
+    // Before the second line's problems, a character of two UTF-16 code units.
+    const text = 'བཀྲ་ཤིས་\nཀ་\u{1F600}ཁ་༄ག\n';
+    await setText(page, text);
+    const expected = native(Buffer.from(text), ['--from=unicode']).reports;
+    assert.deepEqual(expected.map((r) => [r.line, r.column, r.message]), [
+      [2, 3, 'no romanised form for U+1F600'], [2, 6, 'no romanised form for U+0F04']]);
+    const problems = await page.$$('#problems button.problem');
+    const listed = [];
+    for (const problem of problems) {
+      await problem.click();
+      listed.push(await page.evaluate(() => {
+        const input = document.getElementById('input');
+        return input.value.slice(input.selectionStart, input.selectionEnd);
+      }));
+    }
+    assert.deepEqual(listed, ['\u{1F600}', '༄']);
+    assert.deepEqual(await page.$$eval('#problems .problem', (items) =>
+      items.map((item) => item.textContent)), expected.map((r) =>
+      `${r.line}:${r.column}: ${r.message}`));
+    assert.equal(await page.$$eval('#marks mark', (m) => m.map((e) => e.textContent).join(' ')),
+      '\u{1F600} ༄');
+    await page.close();
+  });
+
+test('the way back: the programs\' UTF-16LE and a large file, read and saved', { skip },
+  async () => {
+    const page = await openPage();
+    await page.select('#encoding', 'utf16le'); // for the Tibetan, kept for the way there
+    await turnBack(page);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('encoding').value,
+      document.getElementById('reports').disabled]), ['utf8', true]);
+    const small = `${workDir}/sample.bo.txt`;
+    writeFileSync(small, native(readFileSync(samplePath), ['--to=utf16']).stdout);
+    await (await page.$('#file')).uploadFile(small);
+    await page.waitForFunction(() => document.getElementById('input').value.length > 0);
+    await converted(page);
+    assert.equal(await page.$eval('#output', (e) => e.textContent),
+      native(readFileSync(small), ['--from=unicode']).stdout.toString('utf8'));
+
+    const large = `${workDir}/corpus_2.bo.txt`;
+    writeFileSync(large, native(readFileSync(corpus(2))).stdout);
+    await (await page.$('#file')).uploadFile(large);
+    await page.waitForSelector('body[data-file-converted="1"]', { timeout: 120_000 });
+    const saved = await download(page);
+    assert.equal(saved.name, 'corpus_2.romanised.txt');
+    assert.equal(digest(saved.bytes),
+      digest(native(readFileSync(large), ['--from=unicode']).stdout));
+
+    await page.select('#direction', 'to-unicode');
+    assert.deepEqual(await page.evaluate(() => {
+      const $ = (id) => document.getElementById(id);
+      return [$('input-label').textContent, $('output-label').textContent, $('encoding').value,
+        $('reports').disabled];
+    }), ['Romanised text', 'Tibetan', 'utf16le', false]);
+    await page.close();
+  });
+
 test('a screenshot: a few lines of Tibetan and one marked problem', { skip }, async () => {
   const page = await openPage();
   await page.setViewport({ width: 1100, height: 820 });
