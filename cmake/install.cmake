@@ -12,6 +12,7 @@
 #   libsylvert1      (library)      libsylvert.so.1 and what it points to
 #   libsylvert-dev   (development)  the headers, libsylvert.a, the libsylvert.so link, the
 #                                   CMake package (find_package(sylvert)) and sylvert.pc
+#   python3-sylvert  (python)       the Python module with its type stub, where it is built
 # The programs link the static library, so the package of the programs stands alone.
 #
 # The packages are meant to pass lintian: the summaries do not repeat the package name,
@@ -130,11 +131,67 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright ${changelog}
 set(sylvert_package_programs sylvert)
 set(sylvert_package_library libsylvert${PROJECT_VERSION_MAJOR})
 set(sylvert_package_development libsylvert-dev)
-foreach(component library development)
+set(sylvert_package_python python3-sylvert)
+set(sylvert_packaged_components library development)
+if(TARGET sylvert_python)
+  list(APPEND sylvert_packaged_components python)
+endif()
+foreach(component ${sylvert_packaged_components})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright ${changelog}
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${sylvert_package_${component}}
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
+
+# The Python module and its stub, in the site directory that the interpreter they were
+# built for searches under the prefix: for Debian's python3, lib/python3/dist-packages
+# under /usr (where Debian's own modules lie) and lib/python3.X/dist-packages under
+# /usr/local; under any other prefix, or for another interpreter, lib/python3.X/
+# site-packages, the layout of a virtual environment and of ~/.local. The prefix is
+# known only at install time (the packages come from a build for /usr/local), so the
+# directory is chosen then; SYLVERT_PYTHON_INSTALL_DIR, when set, is taken as it stands.
+if(TARGET sylvert_python)
+  # Set by python/CMakeLists.txt: the interpreter's version, the next one, whether it is
+  # Debian's.
+  foreach(property version next_version debian)
+    get_target_property(sylvert_python_${property} sylvert_python sylvert_python_${property})
+  endforeach()
+  set(SYLVERT_PYTHON_INSTALL_DIR "" CACHE STRING
+      "Where the Python module goes, under the prefix (empty: the interpreter's site directory)")
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c
+                          "import sysconfig; print('deb_system' in sysconfig.get_scheme_names())"
+                  OUTPUT_VARIABLE sylvert_python_debian OUTPUT_STRIP_TRAILING_WHITESPACE)
+  install(CODE "set(sylvert_python_files [[$<TARGET_FILE:sylvert_python>;${PROJECT_SOURCE_DIR}/python/sylvert.pyi]])
+set(sylvert_python_debian [[${sylvert_python_debian}]])
+set(sylvert_python_version [[${sylvert_python_version}]])
+set(sylvert_python_dir [[${SYLVERT_PYTHON_INSTALL_DIR}]])
+set(sylvert_strip [[${CMAKE_STRIP}]])" COMPONENT python)
+  install(CODE [[
+    if(sylvert_python_dir STREQUAL "")
+      set(sylvert_python_dir lib/python${sylvert_python_version}/site-packages)
+      if(sylvert_python_debian STREQUAL "True" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        set(sylvert_python_dir lib/python3/dist-packages)
+      elseif(sylvert_python_debian STREQUAL "True" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
+        set(sylvert_python_dir lib/python${sylvert_python_version}/dist-packages)
+      endif()
+    endif()
+    if(NOT IS_ABSOLUTE "${sylvert_python_dir}")
+      set(sylvert_python_dir "${CMAKE_INSTALL_PREFIX}/${sylvert_python_dir}")
+    endif()
+    # A module is loaded, not run: no execute bits.
+    file(INSTALL ${sylvert_python_files} DESTINATION ${sylvert_python_dir}
+         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    if(CMAKE_INSTALL_DO_STRIP AND sylvert_strip)
+      list(GET sylvert_python_files 0 sylvert_python_module)
+      get_filename_component(sylvert_python_module ${sylvert_python_module} NAME)
+      execute_process(COMMAND ${sylvert_strip} --strip-unneeded
+                              "$ENV{DESTDIR}${sylvert_python_dir}/${sylvert_python_module}"
+                      RESULT_VARIABLE sylvert_stripped)
+      if(NOT sylvert_stripped EQUAL 0)
+        message(FATAL_ERROR "${sylvert_strip} failed on ${sylvert_python_module}")
+      endif()
+    endif()
+  ]] COMPONENT python)
+endif()
 
 # Debian packages.
 set(SYLVERT_PACKAGE_MAINTAINER
@@ -162,7 +219,7 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 # Each package's summary is the first line of its description below: the common summary,
 # which CPackDeb would put before it, stays empty.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
-set(CPACK_COMPONENTS_ALL programs library development)
+set(CPACK_COMPONENTS_ALL programs ${sylvert_packaged_components})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${sylvert_package_programs})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
@@ -218,5 +275,20 @@ find_program(SYLVERT_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SYLVERT_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+
+# The Python module, linked with the static library: its package stands alone but for
+# the interpreter of the version it was built for.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${sylvert_package_python})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${sylvert_python_version}~), python3 (<< ${sylvert_python_next_version})")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "romanised Tibetan to Unicode Tibetan script conversion for Python
+${sylvert_library_description}
+.
+This package has the Python 3 module sylvert over that library, with its
+type stub: sylvert.to_unicode(text) converts a str or bytes, and
+sylvert.convert_file(source, destination) streams a file of any size.")
+
 set(CPACK_GENERATOR DEB)
 include(CPack)

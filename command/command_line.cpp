@@ -19,7 +19,9 @@ constexpr const char* usage_text =
     "With no FILE, or when FILE is -, read the standard input.\n"
     "\n"
     "  -o, --output=FILE        write to FILE instead of the standard output\n"
-    "  -f, --from=FORMAT        input: romanised (default) or letter-code (sylvert1's)\n"
+    "  -f, --from=FORMAT        input: romanised (default), letter-code (sylvert1's), or\n"
+    "                             unicode: Tibetan script (UTF-8, or UTF-16 with a\n"
+    "                             byte-order mark) back to romanised text\n"
     "  -t, --to=ENCODING        output: utf8 (default: no byte-order mark, LF line ends)\n"
     "                             or utf16 (sylvert3's bytes: byte-order mark, CR LF)\n"
     "      --crlf               CR LF line ends in UTF-8\n"
@@ -87,8 +89,9 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       chosen.output = argument;
       break;
     case 'f':
-      if (!choose(argument, "romanised", "letter-code", chosen.letter_code))
-        return usage_error("unknown input format '%s' (romanised or letter-code)", optarg);
+      chosen.unicode = argument == "unicode";
+      if (!chosen.unicode && !choose(argument, "romanised", "letter-code", chosen.letter_code))
+        return usage_error("unknown input format '%s' (romanised, letter-code or unicode)", optarg);
       break;
     case 't':
       if (!choose(argument, "utf8", "utf16", chosen.utf16))
@@ -134,6 +137,8 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       return usage_error("unknown option '%s'", argv[optind - 1]);
     }
   }
+  if (chosen.unicode && chosen.utf16)
+    return usage_error("%s", "--from=unicode writes romanised text: --to=utf16 does not apply");
   for (int i = optind; i < argc; ++i)
     chosen.inputs.emplace_back(argv[i]);
   if (chosen.inputs.empty())

@@ -13,6 +13,7 @@ struct settings {
   std::vector<std::string> inputs; // "-" for the standard input; none means "-"
   std::string output;              // empty: the standard output
   bool letter_code = false;        // --from=letter-code
+  bool unicode = false;            // --from=unicode: the way back, Tibetan to romanised text
   bool utf16 = false;              // --to=utf16
   bool crlf = false;               // --crlf
   bool reports_in_text = true;     // --reports=inline (the default) or none

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
 
@@ -74,21 +75,21 @@ private:
       return true; // nothing is written
     if (chosen_.output.empty()) {
       output_ = stdout;
-      return true;
+    } else {
+      output_ = std::fopen(chosen_.output.c_str(), "wb");
+      if (output_ == nullptr) {
+        std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
+        return false;
+      }
     }
-    output_ = std::fopen(chosen_.output.c_str(), "wb");
-    if (output_ == nullptr) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
-      return false;
-    }
+    writer_ = std::make_unique<output_writer>(output_);
     return true;
   }
 
   void close_output() {
     if (output_ == nullptr)
       return;
-    if (std::fflush(output_) != 0 && write_error_ == 0)
-      write_error_ = errno;
+    write_error_ = writer_->finish();
     if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
       write_error_ = errno;
     if (write_error_ != 0) {
@@ -98,7 +99,7 @@ private:
   }
 
   void write(std::string_view bytes) {
-    if (output_ == nullptr || write_error_ != 0)
+    if (output_ == nullptr)
       return;
     // One byte-order mark at the very start: the UTF-16 text of each later file loses its
     // own.
@@ -107,8 +108,7 @@ private:
       bytes.remove_prefix(skipped);
       skip_ -= skipped;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), output_) != bytes.size())
-      write_error_ = errno != 0 ? errno : EIO;
+    writer_->write(bytes);
   }
 
   // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
@@ -130,6 +130,8 @@ private:
 
   std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,
                                               const diagnostic_sink& diagnostics) const {
+    if (chosen_.unicode)
+      return std::make_unique<reverse_stage>(output, diagnostics, settings);
     if (chosen_.letter_code)
       return std::make_unique<converter_stage>(output, diagnostics, settings);
     return std::make_unique<pipeline>(output, diagnostics, settings);
@@ -330,17 +332,22 @@ private:
                        info.st_size > (std::int64_t{4} << 20);
     options settings;
     // With --check the text goes nowhere, and UTF-16 costs least to make.
-    settings.format = chosen_.utf16 || chosen_.check ? output_format::utf16le
-                      : chosen_.crlf                 ? output_format::utf8_crlf
-                                                     : output_format::utf8_lf;
+    settings.format = chosen_.unicode
+                          ? (chosen_.crlf ? output_format::utf8_crlf : output_format::utf8_lf)
+                      : chosen_.utf16 || chosen_.check ? output_format::utf16le
+                      : chosen_.crlf                   ? output_format::utf8_crlf
+                                                       : output_format::utf8_lf;
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
-    settings.threads = large && !chosen_.letter_code ? 2 : 1;
+    settings.threads = large && romanised() ? 2 : 1;
     settings.ewts = chosen_.ewts;
     // Lines on several threads: as asked with -j, or by default for a large file on as
     // many threads as the machine has cores, up to 8 (each takes some 3.5 MiB).
     unsigned jobs = chosen_.jobs;
     if (jobs == 0)
       jobs = large ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1;
+    // The way back reads UTF-16 too, which cannot be cut at line-feed bytes.
+    if (chosen_.unicode)
+      jobs = 1;
 
     script_finder script;
     std::atomic<bool> script_reported{false};
@@ -357,7 +364,7 @@ private:
     };
     const output_sink output = [&](std::string_view bytes) { write(bytes); };
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-      if (!chosen_.letter_code)
+      if (romanised())
         warn_of_script(d.line, d.column);
       report(shown, d.line, d.column, d.message);
     };
@@ -368,7 +375,7 @@ private:
       const std::size_t got = std::fread(buffer, 1, capacity, input);
       if (got < capacity && std::ferror(input))
         read_error = errno != 0 ? errno : EIO;
-      if (!chosen_.letter_code)
+      if (romanised())
         script.look(buffer, got);
       progress_.advance(got);
       return got;
@@ -378,7 +385,7 @@ private:
       settings.threads = 1;
       convert_in_parts(jobs, settings, read,
                        [&](unsigned long long line, unsigned long long column, std::string_view m) {
-                         if (!chosen_.letter_code)
+                         if (romanised())
                            warn_of_script(line, column);
                          report(shown, line, column, m);
                        });
@@ -387,7 +394,7 @@ private:
       converting->read_from(read);
       converting->finish();
     }
-    if (!chosen_.letter_code)
+    if (romanised())
       warn_of_script(~0ULL, ~0ULL);
     {
       const std::lock_guard<std::mutex> guard(progress_.lock());
@@ -405,9 +412,12 @@ private:
       skip_ = 2; // every later text's byte-order mark
   }
 
+  bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
+
   const settings& chosen_;
   progress_line progress_;
   std::FILE* output_ = nullptr;
+  std::unique_ptr<output_writer> writer_;
   int write_error_ = 0;
   std::size_t skip_ = 0;
   unsigned long long reports_ = 0;

@@ -17,6 +17,8 @@ enum class report_kind : std::uint8_t {
   bad_suffix,
   bad_postsuffix,
   bad_prefix_cluster,
+  no_romanised_form, // the way back: a character the romanisation has no spelling for
+  invalid_encoding,  // the way back: bytes that are no UTF-8 (or UTF-16), skipped
 };
 
 struct located_report {

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sylvert::converter {
 
 namespace {
@@ -22,23 +26,40 @@ std::uint64_t load_word(const char* text) {
   return word;
 }
 
-// A word's bytes as the lanes of a vector, to be compared with every syllable end at
-// once: a comparison gives 0xFF in each lane where it holds, 0 elsewhere, and read back
-// as a word each lane is again the byte of the same weight. Vectors are a GCC and Clang
-// extension, compiled to SSE2 on x86-64 and to NEON on ARM.
-using byte_lanes = unsigned char __attribute__((vector_size(16)));
-using word_lanes = std::uint64_t __attribute__((vector_size(16)));
+// Marks the bytes of text[0, size) that end a syllable, one bit each: bit i % 8 of
+// marks[i / 8]. Sixteen bytes at a time are compared with every syllable end at once, so
+// that the length of a run is then one load and one count, with no branch: "saRs/" has
+// its mark at bit 4.
+void mark_syllable_ends(const char* text, std::size_t size, std::uint8_t* marks) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    __m128i ends = _mm_setzero_si128();
+    for (const char end : syllable_end_characters)
+      ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(end)));
+    const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(ends));
+    marks[at / 8] = static_cast<std::uint8_t>(found);
+    marks[at / 8 + 1] = static_cast<std::uint8_t>(found >> 8);
+  }
+#endif
+  for (; at < size; at += 8) {
+    std::uint8_t found = 0;
+    for (std::size_t i = 0; i < 8 && at + i < size; ++i)
+      found |= static_cast<std::uint8_t>(ends_syllable(text[at + i]) ? 1u << i : 0u);
+    marks[at / 8] = found;
+  }
+}
 
-// The length of the run that word begins with: its bytes up to and including the first
-// syllable end, or 0 if none of the eight is one. The eight are tested at once, so that
-// the length of a syllable costs no branch.
-std::size_t run_length(std::uint64_t word) {
-  const auto bytes = reinterpret_cast<byte_lanes>(word_lanes{word, 0});
-  byte_lanes ends{};
-  for (const char end : syllable_end_characters)
-    ends |= bytes == static_cast<unsigned char>(end);
-  const std::uint64_t found = reinterpret_cast<word_lanes>(ends)[0];
-  return found == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(found)) / 8 + 1;
+// The length of the run at position: its bytes up to and including the first syllable
+// end, or 0 if none of the eight from position is one.
+std::size_t run_length(const std::uint8_t* marks, std::size_t position) {
+  std::uint64_t bits;
+  std::memcpy(&bits, marks + position / 8, sizeof bits);
+  if constexpr (std::endian::native == std::endian::big)
+    bits = __builtin_bswap64(bits);
+  bits = (bits >> (position % 8)) & 0xFF;
+  return bits == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(bits)) + 1;
 }
 
 } // namespace
@@ -221,13 +242,14 @@ void converter_state::scan_text(std::size_t end) {
   const std::string_view view(window_.data(), end + 1);
   std::size_t position = 1;
   constexpr std::size_t longest_run = remembered_runs::longest_run;
+  mark_syllable_ends(view.data(), view.size(), end_marks_.data());
   // While eight bytes are left to look at: a run that is remembered is appended, one
   // that is not is scanned and remembered. Bytes that hold no syllable end, and a line
   // end alone, go to scan_step.
   while (view.size() - position >= longest_run) {
     make_room(largest_piece);
     const std::uint64_t word = load_word(&view[position]);
-    const std::size_t length = run_length(word);
+    const std::size_t length = run_length(end_marks_.data(), position);
     const std::uint64_t key =
         length == 0 ? 0 : word & (~std::uint64_t{0} >> (8 * (longest_run - length)));
     if (key == 0 || key == '\n') {

@@ -145,6 +145,9 @@ private:
   // window_[0] holds the character before the text, for the line-end rule; then come the
   // carried syllable, the held bytes of the text filter and the block just read.
   std::array<char, 1 + longest_carry + common::most_held_bytes + block_size> window_;
+  // A bit for each byte of the window that ends a syllable, and room for a word read at
+  // the last of them.
+  std::array<std::uint8_t, (sizeof window_ + 7) / 8 + 8> end_marks_;
   code_buffer units_;
   remembered_runs remembered_;
 };

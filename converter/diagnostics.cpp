@@ -8,16 +8,20 @@ namespace sylvert::converter {
 
 namespace {
 
+// Each letter code once, and no spelling empty.
+constexpr bool spellings_are_well_formed() {
+  for (std::size_t i = 0; i < echo_spelling_set.size(); ++i)
+    if (echo_spelling_set.find(echo_spelling_set[i], i + 1) != std::string_view::npos)
+      return false;
+  return std::all_of(echo_spellings.begin(), echo_spellings.end(),
+                     [](std::string_view spelling) { return !spelling.empty(); });
+}
+static_assert(spellings_are_well_formed());
+
 constexpr std::array<std::string_view, 256> spelling_of = [] {
   std::array<std::string_view, 256> table{};
-  for (std::size_t i = 0; i < echo_spelling_set.size(); ++i) {
-    if (!table[static_cast<unsigned char>(echo_spelling_set[i])].empty())
-      throw "a letter code is in the spelling set twice";
+  for (std::size_t i = 0; i < echo_spelling_set.size(); ++i)
     table[static_cast<unsigned char>(echo_spelling_set[i])] = echo_spellings[i];
-  }
-  for (const std::string_view spelling : echo_spellings)
-    if (spelling.empty())
-      throw "a spelling is empty";
   return table;
 }();
 

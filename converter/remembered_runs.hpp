@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace sylvert::converter {
 
@@ -32,9 +33,6 @@ public:
   // and 467 ms.
   static constexpr unsigned most_bits = 15;
 
-  // Uses the first 2^bits places only (bits from 1 to most_bits): tests make the cache
-  // tiny so that runs are evicted and both places of a pair are used.
-  explicit remembered_runs(unsigned bits = most_bits) noexcept : shift_(64 - bits) {}
   static constexpr std::size_t most_units = 11;
 
   struct run {
@@ -43,6 +41,12 @@ public:
     std::array<char16_t, most_units> units;
   };
   static_assert(sizeof(run) == 32);
+
+  // 2^bits places (bits from 1 to most_bits): tests and fuzzers make the cache tiny, so
+  // that runs are evicted and both places of a pair are used, and so cheap to make.
+  explicit remembered_runs(unsigned bits = most_bits)
+      : shift_(64 - bits), pairs_(std::size_t{1} << (bits - 1)),
+        places_(std::make_unique<pair[]>(pairs_)) {}
 
   // The place of the pair for key that holds it, if either does; the first place
   // otherwise. The place is chosen without a branch: which of the two holds a key is no
@@ -62,19 +66,22 @@ public:
     std::copy_n(units, size, place.units.begin());
   }
 
-  void clear() noexcept { places_.fill(run{}); }
+  void clear() noexcept { std::fill_n(places_.get(), pairs_, pair{}); }
 
 private:
-  run* pair_of(std::uint64_t key) noexcept { return &places_[hash(key) & ~std::size_t{1}]; }
-  const run* pair_of(std::uint64_t key) const noexcept {
-    return &places_[hash(key) & ~std::size_t{1}];
-  }
+  // A pair of places is one cache line.
+  struct alignas(2 * sizeof(run)) pair {
+    run places[2];
+  };
+  run* pair_of(std::uint64_t key) noexcept { return places_[hash(key) >> 1].places; }
+  const run* pair_of(std::uint64_t key) const noexcept { return places_[hash(key) >> 1].places; }
   std::size_t hash(std::uint64_t key) const noexcept {
     return (key * 0x9E3779B97F4A7C15u) >> shift_;
   }
 
   unsigned shift_;
-  alignas(2 * sizeof(run)) std::array<run, std::size_t{1} << most_bits> places_{};
+  std::size_t pairs_;
+  std::unique_ptr<pair[]> places_; // zeroed: a key 0 marks an empty place
 };
 
 } // namespace sylvert::converter

@@ -9,7 +9,7 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                                unsigned threads, bool ewts, bool text_starts,
                                common::byte_sink output, common::report_sink reports,
                                const pipeline_limits& sizes)
-    : reports_(reports), threaded_(threads > 1),
+    : reports_(reports), threaded_(SYLVERT_PIPELINE_THREADS && threads > 1),
       converter_({format, inline_reports, false, ewts, true, sizes.converter}, output,
                  {&take_converter_report, this}, this),
       normaliser_({true,
@@ -20,15 +20,18 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                    text_starts,
                    {std::max(sizes.normaliser.block_bytes, min_normaliser_block)}},
                   {&take_letter_code, this}, {&take_report, this}) {
+#if SYLVERT_PIPELINE_THREADS
   if (threaded_) {
     for (slot& s : ring_) {
       s.capitals.reserve(normaliser::block_size + 16);
     }
     worker_ = std::thread([this] { work(); });
   }
+#endif
 }
 
 pipeline_state::~pipeline_state() {
+#if SYLVERT_PIPELINE_THREADS
   if (threaded_) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -37,6 +40,7 @@ pipeline_state::~pipeline_state() {
     changed_.notify_all();
     worker_.join();
   }
+#endif
 }
 
 // The normaliser's letter code of one block: converted at once, or put in the ring.
@@ -47,12 +51,14 @@ void pipeline_state::take_letter_code(void* user, const char* data, std::size_t 
     self.report_capitals_before(self.normaliser_.last_block().offset);
     return;
   }
+#if SYLVERT_PIPELINE_THREADS
   // With two threads, the letter code stays with its block in the normaliser's ring.
   {
     const std::lock_guard<std::mutex> lock(self.mutex_);
     ++self.published_;
   }
   self.changed_.notify_all();
+#endif
 }
 
 // A capital found by the normaliser: kept until the converter's reports before it are
@@ -70,10 +76,13 @@ void pipeline_state::take_report(void* user, const common::located_report& repor
 
 // Block n takes the buffer of block n - 4, which the converter needs while it converts
 // blocks n - 4 and n - 3, so until it has taken block n - 2.
-void pipeline_state::wait_for_buffer(void* user, std::uint64_t block) {
+void pipeline_state::wait_for_buffer([[maybe_unused]] void* user,
+                                     [[maybe_unused]] std::uint64_t block) {
+#if SYLVERT_PIPELINE_THREADS
   auto& self = *static_cast<pipeline_state*>(user);
   std::unique_lock<std::mutex> lock(self.mutex_);
   self.changed_.wait(lock, [&] { return self.abandoned_ || self.taken_ + 1 >= block; });
+#endif
 }
 
 // Takes the block's capitals into the queue and converts its letter code.
@@ -122,6 +131,7 @@ void pipeline_state::report_capitals_before(std::uint64_t end) {
   }
 }
 
+#if SYLVERT_PIPELINE_THREADS
 void pipeline_state::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
@@ -139,6 +149,7 @@ void pipeline_state::work() {
     changed_.notify_all();
   }
 }
+#endif
 
 // Runs job on the normaliser's thread and converts the blocks it publishes as they come,
 // until the job is done and every block it published is converted.
@@ -147,6 +158,7 @@ void pipeline_state::run(std::function<void()> job) {
     job();
     return;
   }
+#if SYLVERT_PIPELINE_THREADS
   std::unique_lock<std::mutex> lock(mutex_);
   job_ = std::move(job);
   job_done_ = false;
@@ -181,6 +193,7 @@ void pipeline_state::run(std::function<void()> job) {
     failure_ = nullptr;
     std::rethrow_exception(failure);
   }
+#endif
 }
 
 void pipeline_state::feed(const char* data, std::size_t size) {

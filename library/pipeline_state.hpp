@@ -19,13 +19,21 @@
 #include "normaliser/normaliser_driver.hpp"
 
 #include <array>
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
+
+// Where the standard library has no threads (WebAssembly under WASI), the pipeline works
+// on the caller's thread whatever the options ask; the bytes are the same.
+#if defined(_LIBCPP_HAS_NO_THREADS)
+#define SYLVERT_PIPELINE_THREADS 0
+#else
+#define SYLVERT_PIPELINE_THREADS 1
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
+#endif
 
 namespace sylvert::library {
 
@@ -73,7 +81,9 @@ private:
   static void wait_for_buffer(void* user, std::uint64_t block);
   void convert_slot(std::uint64_t block);
   void run(std::function<void()> job);
+#if SYLVERT_PIPELINE_THREADS
   void work();
+#endif
 
   common::report_sink reports_;
   bool threaded_;
@@ -102,8 +112,9 @@ private:
   // converter. The converter needs the last two it took; the normaliser waits before it
   // overwrites one of those.
   std::array<slot, ring_size> ring_;
-  std::uint64_t published_ = 0;
   std::uint64_t taken_ = 0;
+#if SYLVERT_PIPELINE_THREADS
+  std::uint64_t published_ = 0;
   std::function<void()> job_;
   bool job_done_ = true;
   bool stopping_ = false;
@@ -112,6 +123,7 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread worker_;
+#endif
 };
 
 } // namespace sylvert::library

@@ -4,6 +4,7 @@
 #include "sylvert/sylvert.hpp"
 
 #include "library/pipeline_state.hpp"
+#include "library/reverse_state.hpp"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ struct sinks {
     const auto& self = *static_cast<sinks*>(user);
     if (self.diagnostics)
       self.diagnostics({static_cast<diagnostic_kind>(report.kind), report.line, report.column,
-                        report.length, report.text});
+                        report.length, report.text, report.offset});
   }
   common::byte_sink byte_sink() { return {&write, this}; }
   common::report_sink report_sink() { return {&deliver, this}; }
@@ -108,17 +109,24 @@ pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const option
           settings.reports == report_mode::in_text, settings.threads, settings.ewts,
           settings.text_starts)) {}
 
+reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
+                             const options& settings)
+    : conversion(std::make_unique<state_of<library::reverse_state>>(
+          std::move(output), std::move(diagnostics),
+          library::reverse_settings{settings.format == output_format::utf8_crlf, settings.ewts,
+                                    settings.text_starts})) {}
+
 namespace {
 
 template <typename Object, typename... Settings>
 result convert_whole(std::string_view text, const Settings&... settings) {
   result out;
-  Object object(
-      [&](std::string_view bytes) { out.text.append(bytes); },
-      [&](const diagnostic& d) {
-        out.diagnostics.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
-      },
-      settings...);
+  Object object([&](std::string_view bytes) { out.text.append(bytes); },
+                [&](const diagnostic& d) {
+                  out.diagnostics.push_back(
+                      {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
+                },
+                settings...);
   object.feed(text);
   object.finish();
   return out;
@@ -134,6 +142,10 @@ result convert(std::string_view letter_code, const options& settings) {
 
 result to_unicode(std::string_view romanised, const options& settings) {
   return convert_whole<pipeline>(romanised, settings);
+}
+
+result to_romanised(std::string_view unicode, const options& settings) {
+  return convert_whole<reverse_stage>(unicode, settings);
 }
 
 const char* version() noexcept { return SYLVERT_VERSION; }

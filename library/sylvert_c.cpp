@@ -31,7 +31,8 @@ struct callbacks {
                                  d.column,
                                  d.length,
                                  d.message.data(),
-                                 d.message.size()};
+                                 d.message.size(),
+                                 d.offset};
       r(u, &c);
     };
   }
@@ -42,6 +43,7 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
     return SYLVERT_INVALID_ARGUMENT;
   if (handle->failed)
     return SYLVERT_CALLBACK_FAILED;
+#if defined(__cpp_exceptions)
   try {
     action(*handle->object);
     return SYLVERT_OK;
@@ -52,6 +54,24 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
     handle->failed = true;
     return SYLVERT_CALLBACK_FAILED;
   }
+#else
+  // Built without exceptions (WebAssembly): nothing can throw, no memory stops the program.
+  action(*handle->object);
+  return SYLVERT_OK;
+#endif
+}
+
+// A new handle, or null if the object cannot be made.
+template <typename Make> sylvert_handle* created(Make&& make) {
+#if defined(__cpp_exceptions)
+  try {
+    return new sylvert_handle{make()};
+  } catch (...) {
+    return nullptr;
+  }
+#else
+  return new sylvert_handle{make()};
+#endif
 }
 
 } // namespace
@@ -73,19 +93,22 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
   const sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
                                   static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
                                   chosen.ewts != 0};
-  try {
-    switch (conversion) {
-    case SYLVERT_NORMALISER:
-      return new sylvert_handle{
-          std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics())};
-    case SYLVERT_CONVERTER:
-      return new sylvert_handle{
-          std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(), settings)};
-    case SYLVERT_PIPELINE:
-      return new sylvert_handle{
-          std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings)};
-    }
-  } catch (...) {
+  switch (conversion) {
+  case SYLVERT_NORMALISER:
+    return created(
+        [&] { return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics()); });
+  case SYLVERT_CONVERTER:
+    return created([&] {
+      return std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(), settings);
+    });
+  case SYLVERT_PIPELINE:
+    return created([&] {
+      return std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings);
+    });
+  case SYLVERT_REVERSE:
+    return created([&] {
+      return std::make_unique<sylvert::reverse_stage>(to.output(), to.diagnostics(), settings);
+    });
   }
   return nullptr;
 }

@@ -31,7 +31,9 @@ typedef struct sylvert_handle sylvert_handle;
 typedef enum sylvert_conversion {
   SYLVERT_NORMALISER = 0, /* romanised text to letter code (sylvert1) */
   SYLVERT_CONVERTER = 1,  /* letter code to Tibetan (sylvert3) */
-  SYLVERT_PIPELINE = 2    /* romanised text to Tibetan in one pass */
+  SYLVERT_PIPELINE = 2,   /* romanised text to Tibetan in one pass */
+  SYLVERT_REVERSE = 3     /* the way back: Tibetan (UTF-8, or UTF-16 with a byte-order
+                             mark) to romanised text; SYLVERT_UTF8_CRLF for CR LF */
 } sylvert_conversion;
 
 typedef enum sylvert_format {
@@ -52,7 +54,9 @@ typedef enum sylvert_kind {
   SYLVERT_NO_VOWEL = 3,
   SYLVERT_BAD_SUFFIX = 4,
   SYLVERT_BAD_POSTSUFFIX = 5,
-  SYLVERT_BAD_PREFIX_CLUSTER = 6
+  SYLVERT_BAD_PREFIX_CLUSTER = 6,
+  SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
+  SYLVERT_INVALID_ENCODING = 8   /* the way back: "invalid UTF-8", the bytes skipped */
 } sylvert_kind;
 
 typedef enum sylvert_status {
@@ -78,6 +82,8 @@ typedef struct sylvert_diagnostic {
   uint64_t length;     /* bytes of input the offending text takes */
   const char* message; /* the report as the programs print it; valid during the call */
   size_t message_size; /* its bytes (it may hold a NUL) */
+  uint64_t offset;     /* the way back: the byte offset in the input (columns and length
+                          count characters there) */
 } sylvert_diagnostic;
 
 typedef void (*sylvert_write_fn)(void* user, const char* data, size_t size);

@@ -6,10 +6,10 @@
 // Three conversions, each an object that the caller owns and that holds all the state of
 // one text: a normaliser stage (romanised text to letter code, what sylvert1 writes), a
 // converter stage (letter code to Tibetan, what sylvert3 writes) and a pipeline (romanised text
-// to Tibetan in one pass). Text is fed in chunks of any size; output goes to a sink as it
-// is made, reports to another; finish() ends the text. The bytes are the same whatever
-// the chunks, and memory stays bounded whatever the input. Objects share nothing, so
-// different threads may use different objects at once.
+// to Tibetan in one pass); and the way back, a reverse stage (Tibetan to romanised text). Text is
+// fed in chunks of any size; output goes to a sink as it is made, reports to another; finish() ends
+// the text. The bytes are the same whatever the chunks, and memory stays bounded whatever the
+// input. Objects share nothing, so different threads may use different objects at once.
 //
 //     sylvert::pipeline convert([](std::string_view bytes) { std::cout << bytes; },
 //                               [](const sylvert::diagnostic& d) { ... },
@@ -38,6 +38,8 @@ enum class diagnostic_kind : std::uint8_t {
   bad_suffix,         // "... - Illegal tibetan syllable - bad suffix"
   bad_postsuffix,     // "... - Illegal tibetan syllable - bad postsuffix"
   bad_prefix_cluster, // "... - Illegal tibetan syllable - bad prefix cluster"
+  no_romanised_form,  // the way back: "no romanised form for U+0F04", the characters copied
+  invalid_encoding,   // the way back: "invalid UTF-8" (or UTF-16), the bytes skipped
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the
@@ -51,6 +53,10 @@ struct diagnostic {
   // The report exactly as the programs print it on their error stream, line ends
   // included: "\nkadz - Illegal tibetan syllable - bad suffix\n". Valid during the call.
   std::string_view message;
+  // For the way back, which counts the columns and the length in characters of the
+  // Unicode input (the length of invalid bytes in bytes): the byte offset in the input
+  // where the offending text begins, a byte-order mark included.
+  std::uint64_t offset = 0;
 };
 
 enum class output_format : std::uint8_t {
@@ -138,6 +144,17 @@ public:
                     const options& settings = {});
 };
 
+// The way back: Tibetan script in UTF-8 (a byte-order mark skipped) or UTF-16 with a
+// byte-order mark, either order, to romanised text that the pipeline turns into the same
+// script, byte for byte; U+0F43 and U+0F42 U+0FB7 read alike. Writes ASCII with LF line
+// ends (CR LF with output_format::utf8_crlf); with ewts, the space between syllables as
+// "_" and the Tibetan digits as digits. What has no romanised form is copied and reported.
+class SYLVERT_API reverse_stage : public conversion {
+public:
+  explicit reverse_stage(output_sink output, diagnostic_sink diagnostics = {},
+                         const options& settings = {});
+};
+
 // A diagnostic that owns its message.
 struct diagnostic_record {
   diagnostic_kind kind;
@@ -145,6 +162,7 @@ struct diagnostic_record {
   std::uint64_t column;
   std::uint64_t length;
   std::string message;
+  std::uint64_t offset = 0;
 };
 
 struct result {
@@ -156,6 +174,7 @@ struct result {
 SYLVERT_API result normalise(std::string_view romanised);
 SYLVERT_API result convert(std::string_view letter_code, const options& settings = {});
 SYLVERT_API result to_unicode(std::string_view romanised, const options& settings = {});
+SYLVERT_API result to_romanised(std::string_view unicode, const options& settings = {});
 
 // The library's version, "1.0.0".
 SYLVERT_API const char* version() noexcept;

@@ -6,9 +6,11 @@
 #
 #   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D LIBDIR=lib/...
 #         -D SYLVERT1=... -D SYLVERT3=... -D PROGRAMS=sylvert1,sylvert3
-#         -P install_test.cmake
+#         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X
+#          -D PYTHON_DEBIAN=True|False] -P install_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_python_module.cmake)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -54,6 +56,26 @@ if(NOT doc_dirs STREQUAL "sylvert")
 endif()
 
 check_installed_programs(${prefix}/bin ${WORK_DIR}/runs)
+
+# The Python module in the site directory of a prefix that is neither /usr nor /usr/local,
+# that of a virtual environment or of ~/.local.
+# Under /usr/local, for Debian's python3, it goes where that one searches (installed with
+# DESTDIR into the work directory).
+if(PYTHON_MODULE)
+  check_installed_python_module(${prefix}/lib/python${PYTHON_VERSION}/site-packages)
+  if(PYTHON_DEBIAN STREQUAL "True")
+    set(local_site /usr/local/lib/python${PYTHON_VERSION}/dist-packages)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${WORK_DIR}/destdir
+                            ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr/local
+                            --config ${CONFIG} --component python
+                    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "cmake --install --prefix /usr/local --component python failed:\n${log}")
+    endif()
+    expect_python_searches(${local_site})
+    check_installed_python_module(${WORK_DIR}/destdir${local_site})
+  endif()
+endif()
 
 # A user who installed into a prefix reads the pages with man -M PREFIX/share/man.
 find_program(MAN man)

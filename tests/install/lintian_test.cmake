@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: Apache-2.0
-# Runs lintian on the three packages that package_test.cmake built in WORK_DIR and fails
+# Runs lintian on the packages that package_test.cmake built in WORK_DIR (three, and
+# python3-sylvert where PYTHON_MODULE is given) and fails
 # on any error or warning (information tags are printed, not failed). The package of the
 # shared library overrides the two tags of cpack's ldconfig calls (see cmake/install.cmake).
 #
-#   cmake -D WORK_DIR=... -P lintian_test.cmake
+#   cmake -D WORK_DIR=... [-D PYTHON_MODULE=...] -P lintian_test.cmake
 
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
@@ -12,8 +13,12 @@ if(NOT LINTIAN)
 endif()
 file(GLOB debs ${WORK_DIR}/*.deb)
 list(LENGTH debs count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "${count} packages in ${WORK_DIR}, not 3: the package test did not "
+set(expected 3)
+if(PYTHON_MODULE)
+  set(expected 4)
+endif()
+if(NOT count EQUAL expected)
+  message(FATAL_ERROR "${count} packages in ${WORK_DIR}, not ${expected}: the package test did not "
                       "build them")
 endif()
 execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info ${debs}

@@ -3,14 +3,18 @@
 #   cpack --config BUILD_DIR/CPackConfig.cmake -G DEB
 # checks their metadata and contents, unpacks them with dpkg-deb -x and runs the programs
 # from the unpacked tree on the samples. Three packages: sylvert (the programs),
-# libsylvert1 (the shared library) and libsylvert-dev (what building on it needs).
+# libsylvert1 (the shared library) and libsylvert-dev (what building on it needs); and
+# python3-sylvert (the Python module) where PYTHON_MODULE is given.
 #
 #   cmake -D CPACK=cpack -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D VERSION=...
 #         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT1=... -D SYLVERT3=...
-#         -D PROGRAMS=sylvert1,sylvert3 -P package_test.cmake
+#         -D PROGRAMS=sylvert1,sylvert3
+#         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X]
+#         -P package_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_python_module.cmake)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 
 find_program(DPKG_DEB dpkg-deb)
@@ -28,12 +32,17 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/runs)
 
 set(packages sylvert libsylvert1 libsylvert-dev)
+if(PYTHON_MODULE)
+  list(APPEND packages python3-sylvert)
+endif()
+set(all_packages ${packages})
+list(LENGTH packages expected)
 execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -G DEB -C ${CONFIG} -B ${WORK_DIR}
                 OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
 file(GLOB debs ${WORK_DIR}/*.deb)
 list(LENGTH debs count)
-if(NOT status EQUAL 0 OR NOT count EQUAL 3)
-  message(FATAL_ERROR "cpack -G DEB made ${count} packages, not 3 (status ${status}):\n${log}")
+if(NOT status EQUAL 0 OR NOT count EQUAL expected)
+  message(FATAL_ERROR "cpack -G DEB made ${count} packages, not ${expected} (status ${status}):\n${log}")
 endif()
 
 function(deb_field deb field out_var)
@@ -71,9 +80,14 @@ set(contents_of_libsylvert-dev
     "${plain}${lib}/pkgconfig/sylvert\\.pc" "${plain}${lib}/cmake/sylvert/sylvertConfig\\.cmake"
     "${plain}${lib}/cmake/sylvert/sylvertConfigVersion\\.cmake"
     "${plain}${lib}/cmake/sylvert/sylvertTargets\\.cmake")
+# The module in the directory of Debian's own Python modules.
+string(REPLACE "." "\\." python_module "${PYTHON_MODULE}")
+set(contents_of_python3-sylvert "${plain}lib/python3/dist-packages/${python_module}"
+    "${plain}lib/python3/dist-packages/sylvert\\.pyi")
 set(section_of_sylvert text)
 set(section_of_libsylvert1 libs)
 set(section_of_libsylvert-dev libdevel)
+set(section_of_python3-sylvert python)
 
 set(all_paths)
 foreach(deb ${debs})
@@ -108,7 +122,7 @@ foreach(deb ${debs})
     string(SUBSTRING "${description}" ${line_end} -1 extended)
     string(STRIP "${extended}" extended)
   endif()
-  if(synopsis STREQUAL "" OR synopsis MATCHES "^(lib)?sylvert" OR extended STREQUAL "")
+  if(synopsis STREQUAL "" OR synopsis MATCHES "^(lib|python3-)?sylvert" OR extended STREQUAL "")
     message(FATAL_ERROR "${package}: the description needs a synopsis without the package "
                         "name and an extended part:\n${description}")
   endif()
@@ -162,6 +176,16 @@ foreach(deb ${debs})
 endforeach()
 check_installed_programs(${root}/usr/bin ${WORK_DIR}/runs)
 
+# The module needs the interpreter of its version, and lies where that one searches.
+if(PYTHON_MODULE)
+  deb_field(${deb_python3-sylvert} Depends depends)
+  if(NOT depends MATCHES "(^|, )python3 \\(>= ${PYTHON_VERSION}~\\), python3 \\(<< ")
+    message(FATAL_ERROR "python3-sylvert depends on '${depends}', not python3 (>= ${PYTHON_VERSION}~)")
+  endif()
+  expect_python_searches(/usr/lib/python3/dist-packages)
+  check_installed_python_module(${root}/usr/lib/python3/dist-packages)
+endif()
+
 # sylvert.pc names the prefix of the packages.
 file(STRINGS ${root}/usr/${LIBDIR}/pkgconfig/sylvert.pc prefix REGEX "^prefix=")
 if(NOT prefix STREQUAL "prefix=/usr")
@@ -172,6 +196,9 @@ endif()
 find_program(READELF readelf)
 if(READELF)
   set(binaries usr/${LIBDIR}/libsylvert.so.1.0.0)
+  if(PYTHON_MODULE)
+    list(APPEND binaries usr/lib/python3/dist-packages/${PYTHON_MODULE})
+  endif()
   foreach(program ${PROGRAMS})
     list(APPEND binaries usr/bin/${program})
   endforeach()
@@ -185,7 +212,7 @@ endif()
 
 # gzip -9n: no file name (flags 00), no time stamp (00000000), best compression (02).
 set(compressed)
-foreach(package sylvert libsylvert1 libsylvert-dev)
+foreach(package ${all_packages})
   list(APPEND compressed usr/share/doc/${package}/changelog.gz)
 endforeach()
 foreach(program ${PROGRAMS})
@@ -207,4 +234,4 @@ if(GZIP)
     message(FATAL_ERROR "the changelog does not begin with version ${VERSION}:\n${changelog}")
   endif()
 endif()
-message(STATUS "the three packages unpack with dpkg-deb -x and the programs run")
+message(STATUS "the ${expected} packages unpack with dpkg-deb -x and the programs run")

@@ -71,6 +71,22 @@ int main(void) {
   sylvert_free(s);
   CHECK(c.size == 10 && memcmp(c.text, "\xFF\xFE\x40\x0F\x0D\x0F\r\0\n\0", 10) == 0);
 
+  /* The way back, from UTF-16 in big-endian order: U+0F42 U+0F61 U+0F42 is g.yag; then
+   * a character without a romanised form, copied and reported with its byte offset. */
+  memset(&c, 0, sizeof c);
+  options.format = SYLVERT_UTF8_LF;
+  s = sylvert_create(SYLVERT_REVERSE, &options, write_text, take_report, &c);
+  CHECK(s != NULL);
+  CHECK(sylvert_feed(s, "\xFE\xFF\x0F\x42\x0F\x61\x0F", 7) == SYLVERT_OK);
+  CHECK(sylvert_feed(s, "\x42\x0F\x04\x00\n", 5) == SYLVERT_OK);
+  CHECK(sylvert_finish(s) == SYLVERT_OK);
+  sylvert_free(s);
+  CHECK(c.size == 9 && memcmp(c.text, "g.yag\xE0\xBC\x84\n", 9) == 0);
+  CHECK(c.reports == 1);
+  CHECK(c.first.kind == SYLVERT_NO_ROMANISED_FORM);
+  CHECK(c.first.line == 1 && c.first.column == 4 && c.first.length == 1 && c.first.offset == 8);
+  CHECK(strcmp(c.message, "no romanised form for U+0F04") == 0);
+
   /* Refusals. */
   CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
   CHECK(sylvert_create(7, NULL, write_text, NULL, &c) == NULL);

@@ -30,6 +30,10 @@ inline const char* kind_name(diagnostic_kind kind) {
     return "bad_postsuffix";
   case diagnostic_kind::bad_prefix_cluster:
     return "bad_prefix_cluster";
+  case diagnostic_kind::no_romanised_form:
+    return "no_romanised_form";
+  case diagnostic_kind::invalid_encoding:
+    return "invalid_encoding";
   }
   return "?";
 }

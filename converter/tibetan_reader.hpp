@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The way back, first step: a syllable of Tibetan script read as the letter code that the
+// converter would write it from. The syllable analyser composes each consonant group of
+// the cluster table in one way only, so the reader parses the characters with the same
+// compositions: U+0F42 U+0F61 is g.ya (the prefix ga before the root ya, row g.y), while
+// U+0F42 U+0FB1 is gya (the root ga with the subscript ya); U+0F56 U+0F74 U+0F51 U+0FA2
+// is bud+Da, the subjoined dha standing under a da that no cluster holds.
+
+#include <cstddef>
+#include <string_view>
+
+namespace sylvert::converter {
+
+// The most code units of a syllable that is parsed; a longer one is spelled plainly.
+inline constexpr std::size_t longest_parsed_syllable = 48;
+
+// Whether a character belongs to a syllable and has a letter code: a letter, a
+// subjoined letter, a subscript, a vowel sign, the anusvara or the visarga as the
+// converter writes them, or a character that decomposes into them (U+0F43, U+0F73).
+bool is_syllable_character(char32_t character) noexcept;
+
+// Brings syllable characters into the forms the converter writes: the canonical
+// decomposition and order of Unicode, then the aspirated letters and kssa composed again
+// as the letter tables hold them (U+0F42 U+0FB7 is U+0F43; U+0F73 is U+0F71 U+0F72).
+// Writes at most 2 * in.size() units to out and returns their number.
+std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept;
+
+// Offers the letter-code spellings that the converter writes as exactly units, with no
+// report, one at a time, best first (fewest segments; a consonant group as long as it
+// can be), until accept takes one. Returns whether one was taken. units is normalised
+// and holds at most longest_parsed_syllable units.
+using spelling_check = bool (*)(void* user, std::string_view letter_code);
+bool read_syllable(std::u16string_view units, spelling_check accept, void* user);
+
+// The spelling of a syllable that no legal letter code writes: each letter on the
+// baseline begins a segment, the letters under it follow it after "+" (a subscript ya,
+// ra, wa or la without), then its vowel, "a" where it has none. U+0F56 U+0F66 U+0FAD is
+// baswa... written bswa would be reported; the converter writes the plain spelling back
+// as the same characters wherever its letters allow. Writes at most 3 * units.size() + 1
+// codes to out and returns their number.
+std::size_t spell_plainly(std::u16string_view units, char* out) noexcept;
+
+} // namespace sylvert::converter

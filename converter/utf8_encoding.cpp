@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "converter/utf8_encoding.hpp"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define SYLVERT_UTF8_SSSE3 1
+#endif
+
+namespace sylvert::converter {
+
+namespace {
+
+// The three bytes of each character of the Tibetan block by its low byte, as a word whose
+// first byte is lowest; a word written whole, of which the fourth byte is overwritten by
+// what follows, costs one store instead of three.
+constexpr std::array<std::uint32_t, 256> tibetan_utf8 = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t low = 0; low < 256; ++low) {
+    const std::uint32_t unit = 0x0F00 | low;
+    table[low] =
+        (0xE0 | unit >> 12) | (0x80 | ((unit >> 6) & 0x3F)) << 8 | (0x80 | (unit & 0x3F)) << 16;
+  }
+  return table;
+}();
+
+#if SYLVERT_UTF8_SSSE3
+// Eight units at a time while all eight are Tibetan: the second bytes (BC to BF, from the
+// top two bits of the low byte) and the third bytes (80 to BF, from its other six) are made
+// in 16-bit lanes, packed into one vector, and spread with E0 before each unit by two
+// shuffles into the 24 bytes. Where the eight are not all Tibetan, they take the plain
+// path.
+__attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, std::size_t from,
+                                                         std::size_t to, std::size_t size, bool lf,
+                                                         char* out) noexcept {
+  const __m128i high_bytes = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i tibetan = _mm_set1_epi16(0x0F00);
+  const __m128i two_bits = _mm_set1_epi16(0x0003);
+  const __m128i six_bits = _mm_set1_epi16(0x003F);
+  const __m128i second_mark = _mm_set1_epi16(0x00BC);
+  const __m128i third_mark = _mm_set1_epi16(0x0080);
+  // Output bytes 0 to 15: units 0 to 4 and the E0 of unit 5; bytes 16 to 23: the rest.
+  // In the packed vector, byte i is the second byte of unit i and byte 8 + i its third.
+  const __m128i spread_first =
+      _mm_setr_epi8(-1, 0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1);
+  const __m128i spread_second =
+      _mm_setr_epi8(5, 13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+  const auto e0 = static_cast<char>(0xE0);
+  const __m128i leads_first = _mm_setr_epi8(e0, 0, 0, e0, 0, 0, e0, 0, 0, e0, 0, 0, e0, 0, 0, e0);
+  const __m128i leads_second = _mm_setr_epi8(0, 0, e0, 0, 0, e0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  while (to - from >= 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+    const __m128i in_block = _mm_cmpeq_epi16(_mm_and_si128(eight, high_bytes), tibetan);
+    if (_mm_movemask_epi8(in_block) != 0xFFFF) {
+      out = encode_utf8_plain(units, from, from + 8, size, lf, out);
+      from += 8;
+      continue;
+    }
+    const __m128i second =
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi16(eight, 6), two_bits), second_mark);
+    const __m128i third = _mm_or_si128(_mm_and_si128(eight, six_bits), third_mark);
+    const __m128i packed = _mm_packus_epi16(second, third);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_shuffle_epi8(packed, spread_first), leads_first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16),
+                     _mm_or_si128(_mm_shuffle_epi8(packed, spread_second), leads_second));
+    out += 24;
+    from += 8;
+  }
+  return encode_utf8_plain(units, from, to, size, lf, out);
+}
+
+bool has_ssse3() noexcept {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+} // namespace
+
+char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                        bool lf, char* out) noexcept {
+  for (std::size_t i = from; i < to; ++i) {
+    const char32_t unit = units[i];
+    if (unit >> 8 == 0x0F) {
+      std::uint32_t word = tibetan_utf8[unit & 0xFF];
+      if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap32(word);
+      std::memcpy(out, &word, sizeof word);
+      out += 3;
+    } else if (unit >= 0x800) {
+      out[0] = static_cast<char>(0xE0 | (unit >> 12));
+      out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 3;
+    } else if (unit < 0x80) {
+      if (unit == u'\r' && lf && i + 1 < size && units[i + 1] == u'\n')
+        continue;
+      *out++ = static_cast<char>(unit);
+    } else {
+      out[0] = static_cast<char>(0xC0 | (unit >> 6));
+      out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 2;
+    }
+  }
+  return out;
+}
+
+char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                  bool lf, char* out) noexcept {
+#if SYLVERT_UTF8_SSSE3
+  if (has_ssse3())
+    return encode_utf8_ssse3(units, from, to, size, lf, out);
+#endif
+  return encode_utf8_plain(units, from, to, size, lf, out);
+}
+
+} // namespace sylvert::converter

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: Apache-2.0
+// The way back over arbitrary bytes. Beside running clean under the sanitizers:
+// - taken as Unicode, any bytes give the same romanised text and reports whether they are
+//   fed whole or a few bytes at a time;
+// - taken as romanised text that converts without a report, its Tibetan comes back: the
+//   way back reports nothing, the romanised text it writes converts without a report and
+//   to the same Tibetan, byte for byte (or, where the Tibetan holds a letter with a
+//   subjoined ha or ssa that Unicode composes, such as U+0F51 U+0FB7, to the precomposed
+//   letter), and a second way back and forth changes nothing.
+
+#include "fuzz/fuzz_support.hpp"
+
+#include <sylvert/sylvert.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace sylvert;
+
+const options utf8 = {output_format::utf8_lf};
+
+std::string everything(const result& r) {
+  std::string all = r.text;
+  for (const diagnostic_record& d : r.diagnostics) {
+    for (const std::uint64_t number : {d.line, d.column, d.length, d.offset})
+      all.append(" ").append(std::to_string(number));
+    all.append(" ").append(d.message);
+  }
+  return all;
+}
+
+result reverse_in_pieces(std::string_view text, std::size_t piece) {
+  result out;
+  reverse_stage back([&](std::string_view bytes) { out.text.append(bytes); },
+                     [&](const diagnostic& d) {
+                       out.diagnostics.push_back(
+                           {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
+                     },
+                     utf8);
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    back.feed(text.substr(at, piece));
+  back.finish();
+  return out;
+}
+
+// A subjoined ha (U+0FB7) or ssa (U+0FB5), whose letter with it Unicode composes.
+bool holds_decomposable_pair(std::string_view tibetan) {
+  return tibetan.find("\xE0\xBE\xB7") != std::string_view::npos ||
+         tibetan.find("\xE0\xBE\xB5") != std::string_view::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto fail = [&](std::string_view what) { fuzz::fail(what, data, size); };
+
+  const result whole = to_romanised(bytes, utf8);
+  const std::size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
+  if (everything(reverse_in_pieces(bytes, piece)) != everything(whole))
+    fail("the way back in pieces differs from the whole text");
+
+  const result forward = to_unicode(bytes, utf8);
+  if (!forward.diagnostics.empty())
+    return 0;
+  const result back = to_romanised(forward.text, utf8);
+  if (!back.diagnostics.empty())
+    fail("the way back reports Tibetan that the way forward wrote: " +
+         back.diagnostics.front().message);
+  const result again = to_unicode(back.text, utf8);
+  if (!again.diagnostics.empty())
+    fail("the romanised text of the way back is reported: " + again.diagnostics.front().message);
+  if (again.text != forward.text && !holds_decomposable_pair(forward.text))
+    fail("the way back and forth changes the Tibetan");
+  const result twice = to_unicode(to_romanised(again.text, utf8).text, utf8);
+  if (twice.text != again.text)
+    fail("a second way back and forth changes the Tibetan");
+  return 0;
+}

@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "library/reverse_state.hpp"
+
+#include "converter/tibetan_reader.hpp"
+#include "normaliser/letter_code_romaniser.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sylvert::library {
+
+namespace {
+
+constexpr std::size_t cache_size = 4096;
+constexpr std::size_t output_block = std::size_t{1} << 16;
+
+// The spelling of one letter code of a mark, as the normaliser reads it back: the tsheg
+// "/" is a space, the shad "," a slash.
+std::string_view spelling_of_mark(char code, std::array<char, 4>& buffer) {
+  const char codes[1] = {code};
+  return {buffer.data(), normaliser::romanise({codes, 1}, buffer.data())};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::size_t hash_of(std::u16string_view units) {
+  std::size_t h = 0x9E3779B9u;
+  for (const char16_t unit : units)
+    h = (h ^ unit) * 0x100000001B3ull;
+  return (h >> 20) % cache_size;
+}
+
+// The spelling the search has taken, in romanised text that reads back as its letter code.
+struct taken_spelling {
+  std::array<char, normaliser::longest_spelling*(5 * converter::longest_parsed_syllable + 2)>
+      romanised{};
+  std::size_t size = 0;
+
+  static bool accept(void* user, std::string_view letter_code) {
+    auto& self = *static_cast<taken_spelling*>(user);
+    self.size = normaliser::romanise(letter_code, self.romanised.data());
+    return normaliser::reads_back_as({self.romanised.data(), self.size}, letter_code);
+  }
+};
+
+} // namespace
+
+reverse_state::reverse_state(const reverse_settings& settings, common::byte_sink output,
+                             common::report_sink reports)
+    : settings_(settings), output_(output), reports_(reports), cache_(cache_size) {
+  out_.reserve(output_block + 1024);
+}
+
+void reverse_state::feed(const char* data, std::size_t size) {
+  decode(reinterpret_cast<const unsigned char*>(data), size);
+  if (out_.size() >= output_block)
+    flush_output();
+}
+
+void reverse_state::feed_from(std::size_t (*read)(void*, char*, std::size_t), void* user) {
+  std::array<char, output_block> buffer;
+  while (const std::size_t size = read(user, buffer.data(), buffer.size()))
+    feed(buffer.data(), size);
+}
+
+void reverse_state::finish() {
+  if (encoding_ == encoding::undecided && held_size_ > 0) {
+    // Fewer bytes than a byte-order mark: UTF-8.
+    encoding_ = encoding::utf8;
+    const std::array<unsigned char, 4> bytes = held_;
+    const std::size_t size = held_size_;
+    held_size_ = 0;
+    offset_ -= size;
+    decode(bytes.data(), size);
+  }
+  if (held_size_ > 0 || high_surrogate_ != 0) {
+    invalid(held_offset_, held_size_ + (high_surrogate_ != 0 ? 2 : 0));
+    held_size_ = 0;
+    high_surrogate_ = 0;
+  }
+  close_invalid();
+  flush_syllable();
+  if (held_tsheg_)
+    write_tsheg();
+  if (held_cr_) {
+    held_cr_ = false;
+    no_form(U'\r', held_cr_offset_);
+  }
+  close_no_form();
+  flush_output();
+  // Ready for a new text.
+  encoding_ = encoding::undecided;
+  offset_ = 0;
+  line_ = 1;
+  column_ = 1;
+  last_ = last_piece::line_start;
+}
+
+void reverse_state::decode(const unsigned char* data, std::size_t size) {
+  if (encoding_ == encoding::undecided) {
+    // The byte-order mark decides, once its first three bytes are there.
+    while (size > 0 && held_size_ < 3) {
+      if (held_size_ == 0)
+        held_offset_ = offset_;
+      held_[held_size_++] = *data++;
+      --size;
+      ++offset_;
+    }
+    if (held_size_ < 3 && settings_.text_starts)
+      return;
+    std::size_t skip = 0;
+    if (!settings_.text_starts) {
+      encoding_ = encoding::utf8;
+    } else if (held_[0] == 0xEF && held_[1] == 0xBB && held_[2] == 0xBF) {
+      encoding_ = encoding::utf8;
+      skip = 3;
+    } else if (held_[0] == 0xFF && held_[1] == 0xFE) {
+      encoding_ = encoding::utf16le;
+      skip = 2;
+    } else if (held_[0] == 0xFE && held_[1] == 0xFF) {
+      encoding_ = encoding::utf16be;
+      skip = 2;
+    } else {
+      encoding_ = encoding::utf8;
+    }
+    const std::array<unsigned char, 4> bytes = held_;
+    const std::size_t held = held_size_;
+    held_size_ = 0;
+    offset_ -= held - skip;
+    decode(bytes.data() + skip, held - skip);
+  }
+  if (encoding_ == encoding::utf8)
+    decode_utf8(data, size);
+  else
+    decode_utf16(data, size);
+}
+
+// UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF. A
+// byte that begins no valid sequence, or a sequence cut short, is skipped and reported.
+void reverse_state::decode_utf8(const unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size;) {
+    if (held_size_ == 0 && data[i] < 0x80) {
+      close_invalid();
+      take(data[i], offset_);
+      ++offset_;
+      ++i;
+      continue;
+    }
+    if (held_size_ == 0)
+      held_offset_ = offset_;
+    held_[held_size_++] = data[i];
+    ++offset_;
+    ++i;
+    const unsigned char lead = held_[0];
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    bool bad = length == 0;
+    if (!bad && held_size_ >= 2) {
+      const unsigned char second = held_[held_size_ - 1];
+      unsigned char low = 0x80, high = 0xBF;
+      if (held_size_ == 2) {
+        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+      }
+      if (second < low || second > high) {
+        // The byte that breaks the sequence may begin the next one.
+        held_size_ -= 1;
+        invalid(held_offset_, held_size_);
+        held_size_ = 0;
+        --i;
+        --offset_;
+        continue;
+      }
+    }
+    if (bad) {
+      invalid(held_offset_, 1);
+      held_size_ = 0;
+      continue;
+    }
+    if (held_size_ < length)
+      continue;
+    char32_t c = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k)
+      c = (c << 6) | (held_[k] & 0x3F);
+    held_size_ = 0;
+    close_invalid();
+    take(c, held_offset_);
+  }
+}
+
+void reverse_state::decode_utf16(const unsigned char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (held_size_ == 0 && high_surrogate_ == 0)
+      held_offset_ = offset_;
+    held_[held_size_++] = data[i];
+    ++offset_;
+    if (held_size_ < 2)
+      continue;
+    held_size_ = 0;
+    const char16_t unit = encoding_ == encoding::utf16le
+                              ? static_cast<char16_t>(held_[0] | held_[1] << 8)
+                              : static_cast<char16_t>(held_[1] | held_[0] << 8);
+    if (high_surrogate_ != 0) {
+      const std::uint64_t at = offset_ - 4;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        const char32_t c = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00);
+        high_surrogate_ = 0;
+        close_invalid();
+        take(c, at);
+        continue;
+      }
+      high_surrogate_ = 0;
+      invalid(at, 2);
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high_surrogate_ = unit;
+      held_offset_ = offset_ - 2;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      invalid(offset_ - 2, 2);
+    } else {
+      close_invalid();
+      take(unit, offset_ - 2);
+    }
+  }
+}
+
+void reverse_state::invalid(std::uint64_t offset, std::size_t bytes) {
+  if (invalid_.open && invalid_.offset + invalid_.length == offset) {
+    invalid_.length += bytes;
+    return;
+  }
+  close_invalid();
+  invalid_ = {true, 0, line_, column_, offset, bytes};
+}
+
+void reverse_state::close_invalid() {
+  if (!invalid_.open)
+    return;
+  invalid_.open = false;
+  // Earlier reports first: a run without a spelling that stands before the bytes.
+  close_no_form();
+  const std::string_view text = encoding_ == encoding::utf8 ? "invalid UTF-8" : "invalid UTF-16";
+  reports_({common::report_kind::invalid_encoding, invalid_.line, invalid_.column, invalid_.length,
+            text, invalid_.offset});
+}
+
+void reverse_state::take(char32_t c, std::uint64_t offset) {
+  if (converter::is_syllable_character(c)) {
+    if (held_tsheg_)
+      write_tsheg();
+    if (held_cr_) {
+      held_cr_ = false;
+      no_form(U'\r', held_cr_offset_);
+    }
+    close_no_form();
+    if (syllable_size_ == syllable_.size())
+      flush_syllable(); // a syllable this long is no spelling; it is spelled in parts
+    syllable_[syllable_size_++] = static_cast<char16_t>(c);
+    ++column_;
+    return;
+  }
+  flush_syllable();
+  take_mark(c, offset);
+}
+
+void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
+  std::array<char, 4> buffer;
+  if (c == U'\n') {
+    held_cr_ = false;
+    // The converter adds a tsheg before a line end after anything but a tsheg or shad.
+    if (held_tsheg_ && last_ != last_piece::other)
+      write_tsheg();
+    held_tsheg_ = false;
+    close_no_form();
+    write(settings_.crlf ? "\r\n" : "\n");
+    last_ = last_piece::line_start;
+    ++line_;
+    column_ = 1;
+    return;
+  }
+  if (held_tsheg_ && (held_cr_ || c != U'\r'))
+    write_tsheg();
+  if (held_cr_) {
+    held_cr_ = false;
+    no_form(U'\r', held_cr_offset_);
+  }
+  if (c == U'\r') {
+    held_cr_ = true;
+    held_cr_offset_ = offset;
+    ++column_;
+    return;
+  }
+  if (c == U'\u0F0B') {
+    close_no_form();
+    held_tsheg_ = true;
+    ++column_;
+    return;
+  }
+  std::string_view spelled;
+  char single = 0;
+  if (c == U'\u0F0D') {
+    spelled = spelling_of_mark(',', buffer);
+  } else if (c == U'(' || c == U')' || (c >= U'0' && c <= U'9')) {
+    single = static_cast<char>(c);
+  } else if (settings_.ewts && c == U' ') {
+    single = '_';
+  } else if (settings_.ewts && c >= U'\u0F20' && c <= U'\u0F29') {
+    single = static_cast<char>('0' + (c - U'\u0F20'));
+  }
+  if (single != 0)
+    spelled = std::string_view(&single, 1);
+  if (spelled.empty()) {
+    no_form(c, offset);
+    last_ = last_piece::other;
+  } else {
+    close_no_form();
+    write(spelled);
+    last_ = c == U'\u0F0D' ? last_piece::mark : last_piece::other;
+  }
+  ++column_;
+}
+
+void reverse_state::write_tsheg() {
+  held_tsheg_ = false;
+  std::array<char, 4> buffer;
+  write(spelling_of_mark('/', buffer));
+  last_ = last_piece::mark;
+}
+
+void reverse_state::flush_syllable() {
+  if (syllable_size_ == 0)
+    return;
+  std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
+  const std::size_t size =
+      converter::normalise_syllable({syllable_.data(), syllable_size_}, units.data());
+  syllable_size_ = 0;
+  write_romanised({units.data(), size});
+  last_ = last_piece::other;
+}
+
+void reverse_state::write_romanised(std::u16string_view units) {
+  cached* slot = nullptr;
+  if (units.size() <= cached{}.units.size()) {
+    slot = &cache_[hash_of(units)];
+    if (slot->size == units.size() && std::equal(units.begin(), units.end(), slot->units.begin())) {
+      write({slot->romanised.data(), slot->romanised_size});
+      return;
+    }
+  }
+  taken_spelling taken;
+  if (!converter::read_syllable(units, &taken_spelling::accept, &taken)) {
+    std::array<char, 3 * std::tuple_size_v<decltype(syllable_)> * 2 + 1> codes;
+    const std::size_t size = converter::spell_plainly(units, codes.data());
+    std::string romanised(normaliser::longest_spelling * size, '\0');
+    romanised.resize(normaliser::romanise({codes.data(), size}, romanised.data()));
+    write(romanised);
+    return;
+  }
+  write({taken.romanised.data(), taken.size});
+  if (slot != nullptr && taken.size <= slot->romanised.size()) {
+    std::copy(units.begin(), units.end(), slot->units.begin());
+    slot->size = static_cast<std::uint8_t>(units.size());
+    std::copy_n(taken.romanised.begin(), taken.size, slot->romanised.begin());
+    slot->romanised_size = static_cast<std::uint8_t>(taken.size);
+  }
+}
+
+void reverse_state::no_form(char32_t c, std::uint64_t offset) {
+  if (!no_form_.open)
+    no_form_ = {true, c, line_, column_, offset, 0};
+  ++no_form_.length;
+  append_utf8(out_, c);
+}
+
+void reverse_state::close_no_form() {
+  if (!no_form_.open)
+    return;
+  no_form_.open = false;
+  std::array<char, 40> text;
+  const int size = std::snprintf(text.data(), text.size(), "no romanised form for U+%04X",
+                                 static_cast<unsigned>(no_form_.first));
+  reports_({common::report_kind::no_romanised_form, no_form_.line, no_form_.column, no_form_.length,
+            std::string_view(text.data(), static_cast<std::size_t>(size)), no_form_.offset});
+}
+
+void reverse_state::write(std::string_view bytes) { out_.append(bytes); }
+
+void reverse_state::flush_output() {
+  if (!out_.empty())
+    output_(out_.data(), out_.size());
+  out_.clear();
+}
+
+} // namespace sylvert::library

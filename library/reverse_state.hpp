@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The way back: Tibetan script in UTF-8 (a byte-order mark skipped) or in UTF-16 with a
+// byte-order mark, either byte order, to romanised text that the pipeline turns into the
+// same script again. Fed in chunks of any size; memory stays fixed.
+//
+// Each syllable (the letters and signs between two marks) is read as letter code by the
+// converter's reader and spelled by the normaliser's romaniser; tsheg, shad, line ends,
+// brackets and digits are spelled as the normaliser reads them back. The tsheg that the
+// converter adds before a line end after a syllable is dropped, as it comes back: ཀ་
+// and a line end is "ka" and a line end. What has no spelling is copied and reported.
+
+#include "common/report.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sylvert::library {
+
+struct reverse_settings {
+  bool crlf = false; // line ends written CR LF, else LF
+  // The Extended Wylie scheme's "_" for the space (U+0020) and digits for the Tibetan
+  // digits, which without it have no spelling.
+  bool ewts = false;
+  bool text_starts = true; // a byte-order mark may begin the text
+};
+
+class reverse_state {
+public:
+  reverse_state(const reverse_settings& settings, common::byte_sink output,
+                common::report_sink reports);
+
+  void feed(const char* data, std::size_t size);
+  void feed_from(std::size_t (*read)(void* user, char* buffer, std::size_t capacity), void* user);
+  void finish();
+
+private:
+  enum class encoding : std::uint8_t { undecided, utf8, utf16le, utf16be };
+  enum class last_piece : std::uint8_t { line_start, mark, other };
+
+  void decode(const unsigned char* data, std::size_t size);
+  void decode_utf8(const unsigned char* data, std::size_t size);
+  void decode_utf16(const unsigned char* data, std::size_t size);
+  void invalid(std::uint64_t offset, std::size_t bytes);
+  void close_invalid();
+  void take(char32_t character, std::uint64_t offset);
+  void take_mark(char32_t character, std::uint64_t offset);
+  void flush_syllable();
+  void write_romanised(std::u16string_view units);
+  void write_tsheg();
+  void no_form(char32_t character, std::uint64_t offset);
+  void close_no_form();
+  void write(std::string_view bytes);
+  void flush_output();
+
+  reverse_settings settings_;
+  common::byte_sink output_;
+  common::report_sink reports_;
+
+  encoding encoding_ = encoding::undecided;
+  std::array<unsigned char, 4> held_{}; // bytes of a character (or a mark) not yet whole
+  std::size_t held_size_ = 0;
+  std::uint64_t offset_ = 0;      // of the next byte fed
+  std::uint64_t held_offset_ = 0; // of held_[0]
+  char16_t high_surrogate_ = 0;
+
+  // The place of the next character: line, and column in characters.
+  std::uint64_t line_ = 1;
+  std::uint64_t column_ = 1;
+
+  // The syllable being read, and where it began.
+  // The converter writes at most four units for each of a syllable's 127 codes.
+  std::array<char16_t, 512> syllable_{};
+  std::size_t syllable_size_ = 0;
+
+  last_piece last_ = last_piece::line_start;
+  bool held_tsheg_ = false;
+  bool held_cr_ = false;
+  std::uint64_t held_cr_offset_ = 0;
+
+  // A run of characters without a spelling, reported once when it ends.
+  struct run {
+    bool open = false;
+    char32_t first = 0;
+    std::uint64_t line = 0, column = 0, offset = 0, length = 0;
+  };
+  run no_form_;
+  run invalid_;
+
+  // Syllables read before: real text has few different ones.
+  struct cached {
+    std::array<char16_t, 16> units{};
+    std::uint8_t size = 0;
+    std::array<char, 48> romanised{};
+    std::uint8_t romanised_size = 0;
+  };
+  std::vector<cached> cache_;
+
+  std::string out_;
+};
+
+} // namespace sylvert::library

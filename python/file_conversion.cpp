@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: Apache-2.0
+// The text goes through in chunks: a chunk is read, converted with the GIL released,
+// and its output written, so that memory stays bounded and other Python threads run.
+// Files named by a path are read and written here without the GIL; a Python file object
+// is called with it.
+#include "python/file_conversion.hpp"
+
+#include "python/python_values.hpp"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace sylvert::python {
+
+namespace {
+
+constexpr std::size_t chunk_size = std::size_t{256} << 10;
+
+// The OSError of the system's reason, with the file's name: FileNotFoundError for a
+// missing file ("[Errno 2] No such file or directory: 'text.txt'"), and so on.
+[[noreturn]] void raise_os_error(int error, const py::object& name) {
+  errno = error;
+  PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, name.ptr());
+  throw py::error_already_set();
+}
+
+bool is_path(const py::handle& object) {
+  return PyUnicode_Check(object.ptr()) || PyBytes_Check(object.ptr()) ||
+         PyObject_HasAttrString(object.ptr(), "__fspath__");
+}
+
+// The file's name as the system takes it (os.fsencode of os.fspath).
+std::string encoded_path(const py::handle& path) {
+  PyObject* bytes = nullptr;
+  if (PyUnicode_FSConverter(path.ptr(), &bytes) == 0)
+    throw py::error_already_set();
+  const auto owned = py::reinterpret_steal<py::bytes>(bytes);
+  return owned;
+}
+
+// A file named by a path, or a Python binary file object.
+class endpoint {
+public:
+  // A path is opened with mode; unless it names the file that other has open (the
+  // destination would be emptied before the source is read).
+  endpoint(const py::handle& given, const char* role, const char* method, const char* mode,
+           const endpoint* other = nullptr) {
+    if (is_path(given)) {
+      name_ = py::reinterpret_steal<py::object>(PyOS_FSPath(given.ptr()));
+      if (!name_)
+        throw py::error_already_set();
+      const std::string path = encoded_path(name_);
+      if (other != nullptr && other->is(path))
+        throw py::value_error(py::str(name_).cast<std::string>() + ": input file is output file");
+      int error = 0;
+      {
+        const py::gil_scoped_release unlocked;
+        file_ = std::fopen(path.c_str(), mode);
+        error = errno;
+      }
+      if (file_ == nullptr)
+        raise_os_error(error, name_);
+    } else if (py::hasattr(given, method)) {
+      object_ = py::reinterpret_borrow<py::object>(given);
+    } else {
+      throw py::type_error(std::string(role) + " must be a path or a binary file object, not " +
+                           Py_TYPE(given.ptr())->tp_name);
+    }
+  }
+  endpoint(const endpoint&) = delete;
+  endpoint& operator=(const endpoint&) = delete;
+  ~endpoint() {
+    if (file_ != nullptr)
+      std::fclose(file_);
+  }
+
+  // Whether path names the regular file this has open.
+  bool is(const std::string& path) const {
+    struct stat open {};
+    struct stat named {};
+    return file_ != nullptr && fstat(fileno(file_), &open) == 0 && S_ISREG(open.st_mode) &&
+           stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+  }
+
+protected:
+  std::FILE* file_ = nullptr;
+  py::object name_;   // the path, for the messages
+  py::object object_; // the file object
+};
+
+class text_source : public endpoint {
+public:
+  explicit text_source(const py::handle& given) : endpoint(given, "source", "read", "rb") {}
+
+  // Up to capacity bytes into buffer; 0 at the end.
+  std::size_t read(char* buffer, std::size_t capacity) {
+    if (file_ == nullptr)
+      return read_object(buffer, capacity);
+    std::size_t got = 0;
+    int error = 0;
+    {
+      const py::gil_scoped_release unlocked;
+      got = std::fread(buffer, 1, capacity, file_);
+      if (got < capacity && std::ferror(file_))
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0)
+      raise_os_error(error, name_);
+    return got;
+  }
+
+private:
+  std::size_t read_object(char* buffer, std::size_t capacity) {
+    const py::object chunk = object_.attr("read")(capacity);
+    Py_buffer view;
+    if (PyObject_GetBuffer(chunk.ptr(), &view, PyBUF_SIMPLE) != 0) {
+      PyErr_Clear();
+      throw py::type_error(std::string("source.read() must give bytes (a file opened in binary "
+                                       "mode), not ") +
+                           Py_TYPE(chunk.ptr())->tp_name);
+    }
+    const auto got = static_cast<std::size_t>(view.len);
+    if (got <= capacity)
+      std::memcpy(buffer, view.buf, got);
+    PyBuffer_Release(&view);
+    if (got > capacity)
+      throw py::value_error("source.read(" + std::to_string(capacity) + ") gave " +
+                            std::to_string(got) + " bytes");
+    return got;
+  }
+};
+
+class byte_destination : public endpoint {
+public:
+  byte_destination(const py::handle& given, const text_source& source)
+      : endpoint(given, "destination", "write", "wb", &source) {}
+
+  void write(std::string_view bytes) {
+    if (bytes.empty())
+      return;
+    if (file_ == nullptr)
+      return write_object(bytes);
+    int error = 0;
+    {
+      const py::gil_scoped_release unlocked;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0)
+      raise_os_error(error, name_);
+  }
+
+  // Writes what is buffered and closes a file named by a path; a file object is left
+  // open, as the caller gave it.
+  void close() {
+    if (file_ == nullptr)
+      return;
+    int error = 0;
+    {
+      const py::gil_scoped_release unlocked;
+      if (std::fflush(file_) != 0)
+        error = errno;
+      if (std::fclose(file_) != 0 && error == 0)
+        error = errno;
+      file_ = nullptr;
+    }
+    if (error != 0)
+      raise_os_error(error, name_);
+  }
+
+private:
+  // A raw file may take fewer bytes than it is given, and says how many.
+  void write_object(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const py::object taken = object_.attr("write")(py::bytes(bytes.data(), bytes.size()));
+      if (taken.is_none())
+        return; // a buffered file takes all
+      const auto count = taken.cast<std::size_t>();
+      if (count == 0 || count > bytes.size())
+        throw py::value_error("destination.write() took " + std::to_string(count) + " of " +
+                              std::to_string(bytes.size()) + " bytes");
+      bytes.remove_prefix(count);
+    }
+  }
+};
+
+} // namespace
+
+py::list convert_file(const py::handle& source, const py::handle& destination,
+                      const options& settings) {
+  // The source first: a missing one leaves the destination as it was.
+  text_source in(source);
+  byte_destination out(destination, in);
+
+  std::string made;
+  std::vector<diagnostic_record> reports;
+  options chosen = settings;
+  chosen.threads = 2; // the normaliser a block ahead, on a thread of its own
+  pipeline convert(
+      [&](std::string_view bytes) { made.append(bytes); },
+      [&](const diagnostic& d) {
+        reports.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+      },
+      chosen);
+  std::vector<char> buffer(chunk_size);
+  for (bool ended = false; !ended;) {
+    const std::size_t got = in.read(buffer.data(), buffer.size());
+    ended = got == 0;
+    {
+      const py::gil_scoped_release unlocked;
+      if (ended)
+        convert.finish();
+      else
+        convert.feed({buffer.data(), got});
+    }
+    out.write(made);
+    made.clear();
+    if (PyErr_CheckSignals() != 0) // Ctrl-C stops a long conversion
+      throw py::error_already_set();
+  }
+  out.close();
+  return diagnostic_list(reports);
+}
+
+} // namespace sylvert::python

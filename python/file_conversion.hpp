@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// sylvert.convert_file: romanised Tibetan from a file to a file, streamed in bounded memory.
+
+#include <sylvert/sylvert.hpp>
+
+#include <pybind11/pybind11.h>
+
+namespace sylvert::python {
+
+namespace py = pybind11;
+
+// source and destination are each a path (str, bytes, os.PathLike) or a binary file
+// object (source.read(n), destination.write(b)). Returns the list of sylvert.Diagnostic.
+py::list convert_file(const py::handle& source, const py::handle& destination,
+                      const options& settings);
+
+} // namespace sylvert::python

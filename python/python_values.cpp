@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "python/python_values.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <string>
+
+namespace sylvert::python {
+
+namespace {
+
+// The kinds' names in Python, in the order of sylvert::diagnostic_kind.
+constexpr std::array<std::string_view, 7> kind_names = {
+    "upper_case", "brace",          "too_long",          "no_vowel",
+    "bad_suffix", "bad_postsuffix", "bad_prefix_cluster"};
+static_assert(kind_names.size() ==
+              static_cast<std::size_t>(diagnostic_kind::bad_prefix_cluster) + 1);
+
+// The record types, made once at import; the module keeps them for the life of the
+// interpreter, and so do these references (never released: a static py::object would be
+// released after the interpreter has gone).
+PyObject* result_type = nullptr;
+PyObject* diagnostic_type = nullptr;
+std::array<PyObject*, kind_names.size()> kind_strings{};
+
+// "utf-8", "UTF8", "utf_16" -> "utf8", "utf16".
+std::string codec_key(std::string_view name) {
+  std::string key;
+  for (const char c : name)
+    if (c != '-' && c != '_')
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The report as the command prints it, without the line feeds and spaces that frame it
+// in the text: "\nkadz - Illegal tibetan syllable - bad suffix\n" gives "kadz - Illegal
+// tibetan syllable - bad suffix".
+std::string_view framed_message(std::string_view message) {
+  while (!message.empty() && (message.front() == '\n' || message.front() == ' '))
+    message.remove_prefix(1);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    message.remove_suffix(1);
+  return message;
+}
+
+py::object record_type(const char* name, const char* fields, const char* doc) {
+  py::object type = py::module_::import("collections")
+                        .attr("namedtuple")(name, fields, py::arg("module") = "sylvert");
+  type.attr("__doc__") = doc;
+  return type;
+}
+
+} // namespace
+
+report_mode report_mode_named(std::string_view reports) {
+  if (reports == "inline")
+    return report_mode::in_text;
+  if (reports == "none")
+    return report_mode::left_out;
+  throw py::value_error("unknown report place '" + std::string(reports) + "' (inline or none)");
+}
+
+output_format output_format_named(std::string_view encoding) {
+  const std::string key = codec_key(encoding);
+  if (key == "utf8")
+    return output_format::utf8_lf;
+  if (key == "utf16")
+    return output_format::utf16le;
+  throw py::value_error("unknown output encoding '" + std::string(encoding) +
+                        "' (utf-8 or utf-16)");
+}
+
+void define_records(py::module_& module) {
+  py::object result = record_type(
+      "Result", "text diagnostics",
+      "What sylvert.to_unicode gives.\n\n"
+      "text is the Tibetan as a str; diagnostics the list of sylvert.Diagnostic, one for\n"
+      "each problem in the input, in the order of their places. A tuple: text,\n"
+      "diagnostics = sylvert.to_unicode(...) works.");
+  result.attr("text").attr("__doc__") =
+      "The converted text (str); with reports=\"inline\" each report stands in it.";
+  result.attr("diagnostics").attr("__doc__") = "The problems found, a list of sylvert.Diagnostic.";
+  py::object diagnostic = record_type(
+      "Diagnostic", "kind line column length message",
+      "A problem in the input.\n\n"
+      "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
+      "'bad_postsuffix', 'bad_prefix_cluster'. line (1-based, counting line feeds) and\n"
+      "column (1-based, in bytes of the UTF-8 input) say where the offending text begins\n"
+      "in the romanised input, length how many bytes it takes. message is the report as\n"
+      "the sylvert command prints it after FILE:LINE:COLUMN:, e.g.\n"
+      "'kadz - Illegal tibetan syllable - bad suffix'.");
+  diagnostic.attr("kind").attr("__doc__") = "What the problem is: 'bad_suffix', 'upper_case', ...";
+  diagnostic.attr("line").attr("__doc__") = "The line where it begins, from 1.";
+  diagnostic.attr("column").attr("__doc__") = "The byte column where it begins, from 1.";
+  diagnostic.attr("length").attr("__doc__") = "The bytes of input it takes.";
+  diagnostic.attr("message").attr("__doc__") = "The report as the sylvert command prints it.";
+  module.attr("Result") = result;
+  module.attr("Diagnostic") = diagnostic;
+  result_type = result.release().ptr();
+  diagnostic_type = diagnostic.release().ptr();
+  for (std::size_t i = 0; i < kind_names.size(); ++i)
+    kind_strings[i] = py::str(kind_names[i].data(), kind_names[i].size()).release().ptr();
+}
+
+py::str decoded(std::string_view bytes) {
+  PyObject* text =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (text == nullptr)
+    throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
+  py::list list(reports.size());
+  const py::handle type(diagnostic_type);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const diagnostic_record& d = reports[i];
+    list[i] = type(py::handle(kind_strings[static_cast<std::size_t>(d.kind)]), d.line, d.column,
+                   d.length, decoded(framed_message(d.message)));
+  }
+  return list;
+}
+
+py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports) {
+  return py::handle(result_type)(decoded(text), diagnostic_list(reports));
+}
+
+} // namespace sylvert::python

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// The module's values as Python sees them: the options a call names in words, and the
+// library's results as the records sylvert.Result and sylvert.Diagnostic.
+
+#include <sylvert/sylvert.hpp>
+
+#include <pybind11/pybind11.h>
+
+#include <string_view>
+#include <vector>
+
+namespace sylvert::python {
+
+namespace py = pybind11;
+
+// reports="inline" (each report in the text where its syllable stood) or "none" (the
+// syllable as written); anything else raises ValueError.
+report_mode report_mode_named(std::string_view reports);
+
+// encoding="utf-8" (no byte-order mark, LF) or "utf-16" (the classic programs' bytes:
+// UTF-16LE with a byte-order mark, CR LF), spelt as Python's codecs allow ("UTF8",
+// "utf_16"); anything else raises ValueError.
+output_format output_format_named(std::string_view encoding);
+
+// Makes the record types sylvert.Result and sylvert.Diagnostic in the module.
+void define_records(py::module_& module);
+
+// Bytes the library made, as a str: UTF-8, with any byte that is not valid UTF-8 kept
+// as a lone surrogate (the "surrogateescape" error handler), so that nothing is lost.
+py::str decoded(std::string_view bytes);
+
+// The reports as a list of sylvert.Diagnostic.
+py::list diagnostic_list(const std::vector<diagnostic_record>& reports);
+
+// A sylvert.Result of the output bytes and the reports.
+py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports);
+
+} // namespace sylvert::python

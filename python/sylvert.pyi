@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: Apache-2.0
+"""Romanised Tibetan to Unicode Tibetan script (type hints of the extension module)."""
+
+import os
+from typing import BinaryIO, Literal, NamedTuple, Protocol, Union
+
+__version__: str
+
+DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
+                         "bad_postsuffix", "bad_prefix_cluster"]
+Reports = Literal["inline", "none"]
+Encoding = Literal["utf-8", "utf-16"]
+
+class Diagnostic(NamedTuple):
+    """A problem in the input, where it begins (line and byte column from 1) and how many bytes it takes."""
+
+    kind: DiagnosticKind
+    line: int
+    column: int
+    length: int
+    message: str
+
+class Result(NamedTuple):
+    """The converted text and the problems found."""
+
+    text: str
+    diagnostics: list[Diagnostic]
+
+class _Reader(Protocol):
+    def read(self, size: int, /) -> bytes: ...
+
+class _Writer(Protocol):
+    def write(self, data: bytes, /) -> object: ...
+
+_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
+
+def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
+               reports: Reports = "inline") -> Result:
+    """Converts romanised Tibetan to Tibetan script."""
+
+def convert_file(source: Union[_Path, _Reader, BinaryIO], destination: Union[_Path, _Writer, BinaryIO],
+                 *, encoding: Encoding = "utf-8", ewts: bool = False,
+                 reports: Reports = "inline") -> list[Diagnostic]:
+    """Converts a file of romanised Tibetan, streamed in bounded memory."""
+
+# to_romanised(text: str, *, ewts: bool = False) -> Result joins here when the library
+# has the way back.

@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: Apache-2.0
+"""What the sylvert command gives, for comparing the module with it.
+
+The test suite sets SYLVERT_COMMAND (the command of the build tree), SYLVERT_SOURCE_DIR
+and SYLVERT_DATA_DIR (the reference data beside the source tree, where they are); the
+module itself is found on PYTHONPATH.
+"""
+
+import os
+import re
+import subprocess
+
+COMMAND = os.environ.get("SYLVERT_COMMAND", "sylvert")
+SOURCE_DIR = os.environ.get("SYLVERT_SOURCE_DIR",
+                            os.path.join(os.path.dirname(__file__), "..", ".."))
+DATA_DIR = os.environ.get("SYLVERT_DATA_DIR", os.path.join(SOURCE_DIR, "..", "shared", "testdata"))
+SAMPLE = os.path.join(SOURCE_DIR, "samples", "sample.txt")
+
+REPORT = re.compile(rb"^<stdin>:(\d+):(\d+): (.*)$")
+
+
+def run_command(text, *options):
+    """The command's output bytes and its reports as (line, column, message bytes)."""
+    done = subprocess.run([COMMAND, *options], input=text, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=True)
+    reports = []
+    for line in done.stderr.split(b"\n")[:-1]:
+        found = REPORT.match(line)
+        if found is None:
+            raise AssertionError(f"the command printed {line!r}")
+        reports.append((int(found[1]), int(found[2]), found[3]))
+    return done.stdout, reports
+
+
+def read_sample():
+    with open(SAMPLE, "rb") as sample:
+        return sample.read()

@@ -1,0 +1,230 @@
+# SPDX-License-Identifier: Apache-2.0
+"""sylvert.convert_file streams files and file objects to the bytes of the sylvert command."""
+
+import io
+import os
+import pathlib
+import tempfile
+import unittest
+
+import sylvert
+from command_runs import read_sample, run_command
+
+TEXT = read_sample() + b"Kha {ka} kax\r\nka\x00\xff kha\n"
+MiB = 1 << 20
+
+
+class FileObject(io.RawIOBase):
+    """A raw binary file that reads its text in pieces of at most `piece` bytes and takes
+    at most that many a write, as a pipe or a socket may."""
+
+    def __init__(self, text=b"", piece=1000):
+        self.text, self.at, self.piece, self.written = text, 0, piece, bytearray()
+
+    def readable(self):
+        return True
+
+    def writable(self):
+        return True
+
+    def read(self, size=-1):
+        size = min(size, self.piece)
+        chunk = self.text[self.at:self.at + size]
+        self.at += len(chunk)
+        return chunk
+
+    def write(self, data):
+        taken = bytes(data[:self.piece])
+        self.written += taken
+        return len(taken)
+
+
+class ConvertFileAsTheCommand(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.source = os.path.join(self.work.name, "text.txt")
+        with open(self.source, "wb") as f:
+            f.write(TEXT)
+        self.destination = os.path.join(self.work.name, "text.bo.txt")
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def written(self):
+        with open(self.destination, "rb") as f:
+            return f.read()
+
+    def test_every_kind_of_endpoint_gives_the_commands_bytes(self):
+        for encoding, flags in [("utf-8", []), ("utf-16", ["--to=utf16"]),
+                                ("UTF8", []), ("utf_16", ["--to=utf16"])]:
+            for options, more_flags in [({}, []), ({"ewts": True, "reports": "none"},
+                                                   ["--ewts", "--reports=none"])]:
+                expected, reports = run_command(TEXT, *flags, *more_flags)
+                places = [(line, column) for line, column, _ in reports]
+                ways = {
+                    "str paths": lambda: sylvert.convert_file(
+                        self.source, self.destination, encoding=encoding, **options),
+                    "path-like and bytes": lambda: sylvert.convert_file(
+                        pathlib.Path(self.source), os.fsencode(self.destination),
+                        encoding=encoding, **options),
+                }
+                for way, convert in ways.items():
+                    with self.subTest(way, encoding=encoding, options=options):
+                        diagnostics = convert()
+                        self.assertEqual(self.written(), expected)
+                        self.assertEqual([(d.line, d.column) for d in diagnostics], places)
+                with self.subTest("file objects", encoding=encoding, options=options):
+                    out = FileObject()
+                    diagnostics = sylvert.convert_file(FileObject(TEXT), out,
+                                                       encoding=encoding, **options)
+                    self.assertEqual(bytes(out.written), expected)
+                    self.assertEqual([(d.line, d.column) for d in diagnostics], places)
+                with self.subTest("open files", encoding=encoding, options=options):
+                    with open(self.source, "rb") as source, io.BytesIO() as out:
+                        sylvert.convert_file(source, out, encoding=encoding, **options)
+                        self.assertEqual(out.getvalue(), expected)
+                        self.assertFalse(source.closed)
+
+    def test_diagnostics_are_those_of_to_unicode(self):
+        self.assertEqual(sylvert.convert_file(self.source, self.destination),
+                         sylvert.to_unicode(TEXT).diagnostics)
+
+    def test_an_empty_file_gives_an_empty_file(self):
+        with open(self.source, "wb"):
+            pass
+        self.assertEqual(sylvert.convert_file(self.source, self.destination), [])
+        self.assertEqual(self.written(), b"")
+
+
+class FileErrors(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.source = os.path.join(self.work.name, "text.txt")
+        with open(self.source, "wb") as f:
+            f.write(TEXT)
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def test_a_missing_source_raises_file_not_found_and_leaves_the_destination(self):
+        missing = os.path.join(self.work.name, "missing.txt")
+        with self.assertRaises(FileNotFoundError) as raised:
+            sylvert.convert_file(missing, self.source)
+        self.assertEqual(str(raised.exception),
+                         f"[Errno 2] No such file or directory: '{missing}'")
+        with open(self.source, "rb") as f:
+            self.assertEqual(f.read(), TEXT)
+
+    def test_a_directory_as_source_raises_is_a_directory(self):
+        with self.assertRaises(IsADirectoryError):
+            sylvert.convert_file(self.work.name, os.path.join(self.work.name, "out"))
+
+    def test_an_unwritable_destination_raises_os_error(self):
+        for destination in [self.work.name, os.path.join(self.work.name, "no", "out")]:
+            with self.subTest(destination):
+                with self.assertRaises(OSError) as raised:
+                    sylvert.convert_file(self.source, destination)
+                self.assertEqual(raised.exception.filename, destination)
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
+    def test_a_full_disk_raises_os_error_with_the_systems_message(self):
+        with self.assertRaises(OSError) as raised:
+            sylvert.convert_file(self.source, "/dev/full")
+        self.assertEqual(str(raised.exception), "[Errno 28] No space left on device: '/dev/full'")
+
+    def test_the_same_file_as_source_and_destination_raises_value_error(self):
+        with self.assertRaisesRegex(ValueError, "input file is output file$"):
+            sylvert.convert_file(self.source, self.source)
+        with open(self.source, "rb") as f:
+            self.assertEqual(f.read(), TEXT)
+
+    def test_bad_arguments_raise_type_or_value_error(self):
+        out = os.path.join(self.work.name, "out")
+        cases = [
+            (TypeError, lambda: sylvert.convert_file(12, out)),
+            (TypeError, lambda: sylvert.convert_file(self.source, object())),
+            (TypeError, lambda: sylvert.convert_file(self.source, out, encoding=None)),
+            (TypeError, lambda: sylvert.convert_file(self.source, out, ewts="yes")),
+            (ValueError, lambda: sylvert.convert_file(self.source, out, encoding="latin-1")),
+            (ValueError, lambda: sylvert.convert_file(self.source, out, reports="all")),
+        ]
+        for error, call in cases:
+            with self.assertRaises(error):
+                call()
+
+    def test_a_text_mode_source_raises_type_error(self):
+        with open(self.source, "wb") as f:
+            f.write(b"bkra shis\n")
+        with open(self.source, encoding="utf-8") as text:
+            with self.assertRaisesRegex(TypeError, "binary mode"):
+                sylvert.convert_file(text, io.BytesIO())
+
+    def test_an_error_of_a_file_object_reaches_the_caller(self):
+        class Failing(FileObject):
+            def write(self, data):
+                raise BrokenPipeError("the reader went away")
+
+        with self.assertRaisesRegex(BrokenPipeError, "the reader went away"):
+            sylvert.convert_file(self.source, Failing())
+
+
+def resident_kib(field):
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise unittest.SkipTest(f"no {field} in /proc/self/status")
+
+
+class BoundedMemory(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists("/proc/self/clear_refs"), "no /proc/self/clear_refs")
+    def test_200_mb_go_through_in_bounded_memory(self):
+        # A block of 100 lines, one with a misspelling.
+        line = b"bsgrubs sangs rgyas chos dang tshogs kyi mchog rnams la/\n" * 99 + b"ka kax\n"
+        expected_line = sylvert.to_unicode(line).text.encode("utf-8")
+        lines = 200_000_000 // len(line)
+
+        class Repeated(io.RawIOBase):
+            """The block again and again, 200 MB of it, never held whole."""
+            left = lines
+
+            def readable(self):
+                return True
+
+            def read(self, size):
+                count = min(max(size // len(line), 1), self.left)
+                self.left -= count
+                return line * count
+
+        class Checked(io.RawIOBase):
+            """Takes the output and checks it against the block's, never holding it whole."""
+            size, wrong = 0, 0
+
+            def writable(self):
+                return True
+
+            def write(self, data):
+                start = self.size % len(expected_line)
+                expected = (expected_line * (len(data) // len(expected_line) + 2))[
+                    start:start + len(data)]
+                self.wrong += data != expected
+                self.size += len(data)
+                return len(data)
+
+        # The peak resident memory, reset to the present one (Linux: 5 > clear_refs).
+        with open("/proc/self/clear_refs", "w") as clear:
+            clear.write("5")
+        before = resident_kib("VmRSS")
+        out = Checked()
+        diagnostics = sylvert.convert_file(Repeated(), out)
+        growth_mib = (resident_kib("VmHWM") - before) / 1024
+        print(f"\n200 MB through convert_file: peak RSS grew by {growth_mib:.1f} MiB")
+        self.assertEqual(out.size, len(expected_line) * lines)
+        self.assertEqual(out.wrong, 0)
+        self.assertEqual(len(diagnostics), lines)
+        self.assertEqual(diagnostics[-1].line, 100 * lines)
+        self.assertLess(growth_mib, 32)  # a copy of the input alone would be 190 MiB
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: Apache-2.0
+// The page in Chromium (Debian's, driven by puppeteer-core), served on 127.0.0.1: what it
+// shows and saves is the native command's, its problems point at their syllables, and no
+// error reaches its console. Prints the worker's speed against the command's and the
+// time a keystroke in a 1 MB text takes to convert; writes a screenshot.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
+  writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { haveNative, native, nativeCommand, pageDir, samplePath } from './native.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const chromium = process.env.SYLVERT_CHROMIUM ?? '/usr/bin/chromium';
+const workDir = resolve(process.env.SYLVERT_WEB_WORK ?? `${pageDir}/../web_tests`);
+const screenshot = process.env.SYLVERT_SCREENSHOT ?? `${workDir}/web.png`;
+const speedReport = `${workDir}/speed.txt`;
+let puppeteer = null;
+try {
+  puppeteer = createRequire(`${root}web/package.json`)('puppeteer-core');
+} catch {
+  // no npm ci in web/: skipped below
+}
+const skip = !puppeteer ? 'no puppeteer-core (npm ci in web/)'
+  : !existsSync(chromium) ? `no ${chromium}`
+    : !haveNative ? 'no native sylvert command built' : false;
+
+let server = null;
+let browser = null;
+let origin = null;
+const consoleErrors = [];
+
+function print(line) {
+  console.log(line);
+  appendFileSync(speedReport, `${line}\n`);
+}
+
+// A benchmark corpus of the given size, made once.
+function corpus(megabytes) {
+  const path = `${workDir}/corpus_${megabytes}.txt`;
+  if (!existsSync(path))
+    spawnSync('python3', [`${root}bench/make_corpus.py`, path, String(megabytes)], { stdio: 'inherit' });
+  return path;
+}
+
+before(async () => {
+  if (skip) return;
+  mkdirSync(workDir, { recursive: true });
+  rmSync(speedReport, { force: true });
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+    '--directory', pageDir], { stdio: ['ignore', 'pipe', 'ignore'] });
+  origin = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (data) => {
+      seen += data;
+      const port = /port (\d+)/.exec(seen);
+      if (port) resolve(`http://127.0.0.1:${port[1]}`);
+    });
+    server.on('exit', () => reject(new Error(`the server stopped: ${seen}`)));
+  });
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true,
+    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A fresh page, loaded and its worker ready; its console errors are collected.
+async function openPage() {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (![`${origin}/`, `blob:${origin}/`, 'data:'].some((start) => url.startsWith(start)))
+      consoleErrors.push(`a request off the page's server: ${url}`);
+  });
+  await page.setViewport({ width: 1200, height: 900 });
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('body[data-ready="1"]');
+  return page;
+}
+
+// Waits until the page shows the conversion of the text area as it is now.
+async function converted(page) {
+  await page.waitForFunction(() => {
+    const last = window.sylvertTimings.text.at(-1);
+    return last && last.characters === document.getElementById('input').value.length;
+  });
+}
+
+async function setText(page, text) {
+  await page.$eval('#input', (input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input'));
+  }, text);
+  await converted(page);
+}
+
+// Saves through #download into a folder of its own; returns the saved bytes.
+async function download(page) {
+  const folder = mkdtempSync(`${tmpdir()}/sylvert-download-`);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder,
+    eventsEnabled: true });
+  const done = new Promise((resolve, reject) => session.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed') resolve();
+    if (event.state === 'canceled') reject(new Error('the download was canceled'));
+  }));
+  await page.click('#download');
+  await done;
+  const [name] = readdirSync(folder);
+  const bytes = readFileSync(`${folder}/${name}`);
+  rmSync(folder, { recursive: true });
+  return { name, bytes };
+}
+
+const digest = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+test('the sample typed in shows the command\'s output and its problems', { skip }, async () => {
+  const page = await openPage();
+  const sample = readFileSync(samplePath, 'utf8');
+  await page.type('#input', sample);
+  await converted(page);
+  const expected = native(Buffer.from(sample));
+  assert.equal(await page.$eval('#output', (e) => e.textContent),
+    expected.stdout.toString('utf8'));
+  const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
+    line: Number(item.dataset.line), column: Number(item.dataset.column),
+    message: item.textContent.replace(/^\d+:\d+: /, '') })));
+  assert.ok(listed.length > 0);
+  assert.deepEqual(listed, expected.reports);
+  await page.close();
+});
+
+test('choosing a problem selects its syllable in the text area', { skip }, async () => {
+  const page = await openPage();
+  const text = 'bkra shis bde legs/\nsangs rgyas chos kax dang/\n\u00e9 bsgrubss/\n';
+  await setText(page, text);
+  const problems = await page.$$('#problems button.problem');
+  const selected = [];
+  for (const [i, problem] of problems.entries()) {
+    if (i === 0) {
+      await problem.click();
+    } else {
+      await problem.focus();
+      await page.keyboard.press('Enter'); // by keyboard, as a click would
+    }
+    selected.push(await page.$eval('#input', (input) =>
+      input.value.slice(input.selectionStart, input.selectionEnd)));
+  }
+  assert.deepEqual(selected, ['kax', '\u00e9', 'bsgrubss']);
+  assert.equal(await page.$$eval('#marks mark', (m) => m.map((e) => e.textContent).join(' ')),
+    'kax \u00e9 bsgrubss');
+  await page.close();
+});
+
+test('the options give the command\'s bytes: reports, ewts, UTF-16LE download', { skip },
+  async () => {
+    const page = await openPage();
+    const text = 'ka kax 12_3\n';
+    await setText(page, text);
+    await page.select('#reports', 'none');
+    await page.click('#ewts');
+    await page.waitForFunction(() => window.sylvertTimings.text.length >= 4);
+    await converted(page);
+    assert.equal(await page.$eval('#output', (e) => e.textContent),
+      native(Buffer.from(text), ['--reports=none', '--ewts']).stdout.toString('utf8'));
+    await page.select('#encoding', 'utf16le');
+    const saved = await download(page);
+    assert.ok(saved.bytes.equals(native(Buffer.from(text),
+      ['--reports=none', '--ewts', '--to=utf16']).stdout));
+    await page.close();
+  });
+
+test('a small file dropped on the page goes into the text area', { skip }, async () => {
+  const page = await openPage();
+  const text = 'sangs rgyas kax/\n';
+  await page.evaluate((content) => {
+    const data = new DataTransfer();
+    data.items.add(new File([content], 'dropped.txt', { type: 'text/plain' }));
+    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
+      bubbles: true, cancelable: true }));
+  }, text);
+  await page.waitForFunction((content) => document.getElementById('input').value === content,
+    {}, text);
+  await converted(page);
+  assert.equal(await page.$eval('#output', (e) => e.textContent),
+    native(Buffer.from(text)).stdout.toString('utf8'));
+  await page.close();
+});
+
+test('a 20 MB file is converted in the worker and saved as the command writes it', { skip },
+  async () => {
+    const page = await openPage();
+    const path = corpus(20);
+    const input = await page.$('#file');
+    await input.uploadFile(path);
+    await page.waitForSelector('body[data-file-converted="1"]', { timeout: 120_000 });
+    const bar = await page.$eval('#progress', (p) => ({ value: p.value, max: p.max }));
+    assert.equal(bar.max, 20_000_000);
+    assert.equal(bar.value, bar.max);
+    const saved = await download(page);
+    assert.equal(saved.name, 'corpus_20.bo.txt');
+    assert.equal(digest(saved.bytes), digest(native(readFileSync(path)).stdout));
+    await page.close();
+  });
+
+test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { skip },
+  async () => {
+    const path = corpus(100);
+    const page = await openPage();
+    const input = await page.$('#file');
+    await input.uploadFile(path);
+    await page.waitForSelector('body[data-file-converted="1"]', { timeout: 300_000 });
+    const { convertMs, convertingMs } = await page.evaluate(() => window.sylvertTimings.files[0]);
+    const timed = (command, args) => {
+      const start = performance.now();
+      assert.equal(spawnSync(command, args, { stdio: 'ignore' }).status, 0);
+      return performance.now() - start;
+    };
+    // From a pipe, the command converts on one thread, as the worker does; from a file
+    // with -j1, its normaliser works on a second one.
+    const oneThread = timed('sh', ['-c', `cat '${path}' | '${nativeCommand}' -j1 -q >/dev/null`]);
+    const twoThreads = timed(nativeCommand, ['-j1', '-q', '-o', '/dev/null', path]);
+    const allThreads = timed(nativeCommand, ['-q', '-o', '/dev/null', path]);
+    const rate = (ms) => `${(100 / (ms / 1000)).toFixed(0)} MB/s`;
+    const seconds = (ms) => `${(ms / 1000).toFixed(2)} s (${rate(ms)})`;
+    const ratio = (ms) => (ms / convertMs).toFixed(2);
+    print(`100 MB corpus: the page's worker ${seconds(convertMs)} from the file to the Blob ` +
+      `to save, of which ${seconds(convertingMs)} in the converter; sylvert on one thread ` +
+      `${seconds(oneThread)}, -j1 (two threads) ${seconds(twoThreads)}, on all threads ` +
+      `${seconds(allThreads)}: the worker at ${ratio(oneThread)} of one thread's speed, ` +
+      `${ratio(twoThreads)} of -j1's`);
+    await page.close();
+
+    const typing = await openPage();
+    const megabyte = readFileSync(path, 'utf8').slice(0, 1_000_000);
+    await setText(typing, megabyte);
+    const times = [];
+    for (const key of 'abcde') {
+      await typing.focus('#input');
+      const count = await typing.evaluate(() => window.sylvertTimings.text.length);
+      await typing.keyboard.press('End');
+      await typing.keyboard.type(key);
+      await typing.waitForFunction((n) => window.sylvertTimings.text.length > n, {}, count);
+      await converted(typing);
+      times.push(await typing.evaluate(() => window.sylvertTimings.text.at(-1)));
+    }
+    const median = (field) => times.map((t) => t[field]).sort((a, b) => a - b)[2].toFixed(0);
+    print(`a keystroke in a 1 MB text area, median of 5: conversion in the worker ` +
+      `${median('convertMs')} ms, the answer ${median('answerMs')} ms after it was asked, ` +
+      `shown ${median('sinceKeystrokeMs')} ms after the keystroke (with an 80 ms pause)`);
+    await typing.close();
+  });
+
+test('a screenshot: a few lines of Tibetan and one marked problem', { skip }, async () => {
+  const page = await openPage();
+  await page.setViewport({ width: 1100, height: 820 });
+  await page.type('#input', "bkra shis bde legs/\nsangs rgyas chos dang tshogs kyi mchog " +
+    "rnams la/\nbyang chub bar du bdag ni skyabs su mchi/\nrgya mtsho'i kax ltar/\n");
+  await converted(page);
+  await page.$eval('#input', (input) => input.blur());
+  await page.evaluate(() => window.scrollTo(0, 0));
+  assert.equal(await page.$$eval('#marks mark', (m) => m.map((e) => e.textContent).join()), 'kax');
+  // With a Tibetan font installed, the page says nothing of fonts.
+  const fonts = spawnSync('fc-list', [':lang=bo', 'family'], { encoding: 'utf8' }).stdout ?? '';
+  if (fonts.trim() !== '')
+    assert.equal(await page.$eval('#font-note', (note) => note.hidden), true, fonts);
+  await page.screenshot({ path: screenshot });
+  assert.ok(existsSync(screenshot));
+  await page.close();
+});
+
+test('with no Tibetan font, the page says so', { skip }, async () => {
+  // Chromium finds its fonts through fontconfig: here, the DejaVu fonts alone.
+  const config = `${workDir}/fonts.conf`;
+  writeFileSync(config, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n' +
+    '<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>' +
+    `<cachedir>${workDir}/font-cache</cachedir></fontconfig>\n`);
+  const bare = await puppeteer.launch({ executablePath: chromium, headless: true,
+    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+    env: { ...process.env, FONTCONFIG_FILE: config } });
+  try {
+    const page = await bare.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.equal(await page.$eval('#font-note', (note) => note.hidden), false);
+  } finally {
+    await bare.close();
+  }
+});
+
+test('no error reached the console, nothing was asked of another server', { skip }, () => {
+  assert.deepEqual(consoleErrors, []);
+});

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: Apache-2.0
+// The converter page: the text area converted as one types, its problems listed and
+// marked in place, files converted whole; all conversions in worker.js.
+const $ = (id) => document.getElementById(id);
+const input = $('input');
+const marks = $('marks');
+const output = $('output');
+const problemList = $('problems');
+const progress = $('progress');
+const status = $('status');
+
+const typingPause = 80; // ms without a keystroke before the text is converted
+const largestFileInTextArea = 1 << 20;
+const largestMarkedText = 1 << 18; // longer texts are not mirrored behind the text area
+const shownProblems = 1000;
+
+// What the last conversions took, for the page's tests and anyone curious.
+const timings = { text: [], files: [] };
+window.sylvertTimings = timings;
+
+// The worker, and the answers awaited from it by message id.
+const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+const awaited = new Map();
+let lastMessage = 0;
+function ask(message, onProgress = () => {}) {
+  const id = ++lastMessage;
+  return new Promise((resolve, reject) => {
+    awaited.set(id, { resolve, reject, onProgress });
+    worker.postMessage({ ...message, id });
+  });
+}
+worker.onmessage = ({ data }) => {
+  if (data.type === 'ready') {
+    document.body.dataset.ready = '1';
+    convertText();
+    return;
+  }
+  const waiting = awaited.get(data.id);
+  if (data.type === 'progress') return waiting.onProgress(data);
+  awaited.delete(data.id);
+  if (data.type === 'error') waiting.reject(new Error(data.message));
+  else waiting.resolve(data);
+};
+worker.onerror = (event) => showStatus(`The converter could not start: ${event.message}`);
+
+const options = () => ({ ewts: $('ewts').checked, reports: $('reports').value });
+const optionsKey = (format) => JSON.stringify({ ...options(), format });
+function showStatus(text) {
+  status.textContent = text;
+}
+
+// The output, in blocks of a few hundred lines that the browser lays out only when
+// they come into view: a long text does not hold up the page.
+function showOutput(text) {
+  const blocks = [];
+  for (let at = 0; at < text.length;) {
+    const newline = text.indexOf('\n', at + 16384);
+    const end = newline < 0 ? text.length : newline + 1;
+    const block = document.createElement('div');
+    block.textContent = text.slice(at, end);
+    blocks.push(block);
+    at = end;
+  }
+  output.replaceChildren(...blocks);
+}
+
+// The problems' places in the text area: the library counts lines by line feeds and
+// columns and lengths in UTF-8 bytes, the text area in UTF-16 code units.
+function placesIn(text, diagnostics) {
+  const order = diagnostics.map((d, i) => i).sort((a, b) =>
+    diagnostics[a].line - diagnostics[b].line || diagnostics[a].column - diagnostics[b].column);
+  const places = new Array(diagnostics.length);
+  let line = 1;
+  let lineStart = 0;
+  const advance = (from, bytes) => {
+    let at = from;
+    while (bytes > 0 && at < text.length && text[at] !== '\n') {
+      const code = text.codePointAt(at);
+      bytes -= code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+      at += code < 0x10000 ? 1 : 2;
+    }
+    return at;
+  };
+  for (const i of order) {
+    const d = diagnostics[i];
+    while (line < d.line) {
+      const newline = text.indexOf('\n', lineStart);
+      if (newline < 0) break;
+      lineStart = newline + 1;
+      ++line;
+    }
+    const start = advance(lineStart, d.column - 1);
+    places[i] = { start, end: Math.max(advance(start, d.length), start + 1) };
+  }
+  return places;
+}
+
+// The problems marked in a copy of the text behind the text area.
+function markInPlace(text, places) {
+  if (text.length > largestMarkedText) return marks.replaceChildren();
+  const parts = [];
+  let at = 0;
+  for (const { start, end } of [...places].sort((a, b) => a.start - b.start)) {
+    if (start < at) continue;
+    parts.push(text.slice(at, start));
+    const mark = document.createElement('mark');
+    mark.textContent = text.slice(start, Math.min(end, text.length)) || ' ';
+    parts.push(mark);
+    at = end;
+  }
+  parts.push(`${text.slice(at)}\n`);
+  marks.replaceChildren(...parts);
+  marks.scrollTop = input.scrollTop;
+}
+
+function shownMessage(message) {
+  return message.replace(/^[\n ]+|[\n ]+$/g, '').replace(/\n+/g, ' ');
+}
+
+// The list of problems; in the text area's text, each selects its syllable when chosen.
+function showProblems(diagnostics, count, text) {
+  const listed = diagnostics.slice(0, shownProblems);
+  const places = text === null ? null : placesIn(text, listed);
+  const items = listed.map((d, i) => {
+    const item = document.createElement('li');
+    const where = document.createElement(places ? 'button' : 'span');
+    where.className = 'problem';
+    where.dataset.line = d.line;
+    where.dataset.column = d.column;
+    where.dataset.kind = d.kind;
+    where.textContent = `${d.line}:${d.column}: ${shownMessage(d.message)}`;
+    if (places) {
+      where.type = 'button';
+      where.dataset.start = places[i].start;
+      where.dataset.end = places[i].end;
+    }
+    item.append(where);
+    return item;
+  });
+  problemList.replaceChildren(...items);
+  if (places) markInPlace(text, places);
+  else marks.replaceChildren();
+  const more = count > listed.length ? ` (the first ${listed.length} are listed)` : '';
+  showStatus(count === 0 ? 'No problems.' : `${count} problem${count === 1 ? '' : 's'}${more}.`);
+}
+
+problemList.addEventListener('click', (event) => {
+  const button = event.target.closest('button.problem');
+  if (!button) return;
+  input.focus();
+  input.setSelectionRange(Number(button.dataset.start), Number(button.dataset.end));
+});
+
+// The text area's conversion, after each pause in typing; an answer for an older text
+// than the last one asked for is dropped.
+let mode = 'text';
+let lastText = 0;
+let typedAt = null;
+let pause = 0;
+let shownText = '';
+async function convertText() {
+  const number = ++lastText;
+  const text = input.value;
+  const asked = performance.now();
+  const since = typedAt ?? asked;
+  typedAt = null;
+  const result = await ask({ type: 'text', text, options: options() });
+  if (number !== lastText || mode !== 'text') return;
+  shownText = result.text;
+  showOutput(result.text);
+  showProblems(result.diagnostics, result.diagnostics.length, text);
+  timings.text.push({ characters: text.length, convertMs: result.milliseconds,
+    answerMs: performance.now() - asked, sinceKeystrokeMs: performance.now() - since });
+  document.body.dataset.converted = String(number);
+}
+
+input.addEventListener('input', () => {
+  mode = 'text';
+  typedAt ??= performance.now();
+  clearTimeout(pause);
+  pause = setTimeout(convertText, typingPause);
+});
+input.addEventListener('scroll', () => {
+  marks.scrollTop = input.scrollTop;
+});
+
+// A file: into the text area if it is small, else converted whole in the worker with
+// its beginning shown.
+let file = null;
+let fileResult = null;
+async function convertFile() {
+  const number = ++lastText;
+  const format = $('encoding').value;
+  progress.max = Math.max(file.size, 1);
+  progress.value = 0;
+  showStatus(`Converting ${file.name}…`);
+  const result = await ask({ type: 'file', source: file, options: options(), format,
+    name: file.name }, ({ done, total }) => {
+    progress.max = Math.max(total, 1);
+    progress.value = done;
+  });
+  progress.value = progress.max;
+  if (number !== lastText) return result;
+  fileResult = { ...result, key: optionsKey(format) };
+  const decoder = new TextDecoder(format === 'utf16le' ? 'utf-16le' : 'utf-8');
+  const beginning = decoder.decode(result.preview, { stream: true });
+  shownText = null;
+  showOutput(result.blob.size > result.preview.length ? `${beginning}\n…` : beginning);
+  showProblems(result.problems, result.count, null);
+  const megabytes = result.inputSize / 1e6;
+  const seconds = result.milliseconds / 1000;
+  timings.files.push({ bytes: result.inputSize, convertMs: result.milliseconds,
+    convertingMs: result.convertingMs });
+  status.textContent += ` ${file.name}: ${megabytes.toFixed(1)} MB in ${seconds.toFixed(2)} s ` +
+    `(${(megabytes / seconds).toFixed(0)} MB/s). The output shows its beginning; ` +
+    'Download saves all of it.';
+  document.body.dataset.fileConverted = String(timings.files.length);
+  return result;
+}
+
+async function openFile(chosen) {
+  if (!chosen) return;
+  if (chosen.size <= largestFileInTextArea) {
+    mode = 'text';
+    file = null;
+    input.value = await chosen.text();
+    progress.max = 1;
+    progress.value = 1;
+    return convertText();
+  }
+  mode = 'file';
+  file = chosen;
+  return convertFile();
+}
+const failed = (error) => showStatus(`The file could not be converted: ${error.message}`);
+$('file').addEventListener('change', () => openFile($('file').files[0]).catch(failed));
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  openFile(event.dataTransfer.files[0]).catch(failed);
+});
+
+for (const id of ['ewts', 'reports'])
+  $(id).addEventListener('change', () => (mode === 'file' ? convertFile() : convertText()));
+
+// Copy and download: what is shown, or the whole converted file.
+$('copy').addEventListener('click', async () => {
+  const text = shownText ?? new TextDecoder(fileResult.format === 'utf16le' ? 'utf-16le'
+    : 'utf-8').decode(await fileResult.blob.arrayBuffer());
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    getSelection().selectAllChildren(output); // no clipboard here (not a secure origin)
+    document.execCommand('copy');
+  }
+  showStatus('Copied.');
+});
+
+$('download').addEventListener('click', async () => {
+  const format = $('encoding').value;
+  let blob;
+  let name;
+  if (mode === 'file') {
+    if (fileResult?.key !== optionsKey(format)) await convertFile();
+    blob = fileResult.blob;
+    name = `${file.name.replace(/\.[^.]*$/, '')}.bo.txt`;
+  } else {
+    ({ blob } = await ask({ type: 'file', source: input.value, options: options(), format,
+      name: 'text' }));
+    name = 'tibetan.txt';
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+});
+
+// A note where no font has the Tibetan letters: then each is drawn as the same box.
+function hasTibetanFont() {
+  const canvas = document.createElement('canvas');
+  canvas.width = 40;
+  canvas.height = 40;
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.font = `28px ${getComputedStyle(output).fontFamily}`;
+  const drawn = (letter) => {
+    context.clearRect(0, 0, 40, 40);
+    context.fillText(letter, 4, 30);
+    return context.getImageData(0, 0, 40, 40).data.join();
+  };
+  return drawn('\u0F40') !== drawn('\u0F41'); // ka, kha
+}
+$('font-note').hidden = hasTibetanFont();
