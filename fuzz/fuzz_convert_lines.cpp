@@ -143,46 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   converter::converter_settings tiny_sizes;
   tiny_sizes.sizes = {1 + (size + first) % 16, 0, 1 + first % 3u};
   fuzz::input_state<converter::converter_state> tiny(tiny_sizes);
-  fuzz::expect_same(whole, fuzz::run_line_loop(tiny.loop(), bytes, 1 + first % 7),
-                    "tiny blocks, output buffer and cache give the same result", data, size);
-
-  // A read error, and a write error, somewhere in the run. (The text ends at a 0x1A,
-  // after which nothing need be read.)
-  const std::size_t readable = size == 0 ? 0 : (size * 31 + first) % size;
-  if (size > 0 && bytes.substr(0, readable).find('\x1A') == std::string_view::npos) {
-    const fuzz::run_result cut = fuzz::run_line_loop(tiny.loop(), bytes.substr(0, readable));
-    const fuzz::run_result failed =
-        fuzz::run_failing_streams(tiny.loop(), bytes, readable, SIZE_MAX);
-    if (!failed.read_failed || failed.write_failed)
-      input.fail("a failing read is a read error");
-    fuzz::expect_same(cut, {failed.out, failed.err},
-                      "what was read before a read error is converted as a whole text", data, size);
-  }
-  const std::size_t writable = (size * 17 + first) % whole.out.size();
-  const fuzz::run_result written =
-      fuzz::run_failing_streams(tiny.loop(), bytes, SIZE_MAX, writable);
-  if (!written.write_failed || written.read_failed)
-    input.fail("a failing write is a write error");
-  if (written.out != std::string_view(whole.out).substr(0, writable))
-    input.fail("the bytes written before a write error are the start of the output");
-
-  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, 2),
-                    "reads of 2 bytes give the same result", data, size);
-  const std::size_t limit = 3 + (size * 131 + (size > 0 ? data[0] : 0)) % 97;
-  fuzz::expect_same(whole, fuzz::run_line_loop(normal.loop(), bytes, limit),
-                    "reads of 3 to 99 bytes give the same result", data, size);
-
-  // Line by line when there are few lines; in parts of up to 5 lines, or of more where
-  // there are many, so that an input never takes more than about 64 runs.
-  const std::size_t lines = fuzz::split_lines(bytes).size();
-  const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
-  if (lines <= 64)
-    fuzz::expect_same(whole, fuzz::run_by_lines(normal.loop(), bytes, 1, byte_order_mark_size),
-                      "each line converts alone", data, size);
-  if (lines > 1)
-    fuzz::expect_same(
-        whole, fuzz::run_by_lines(normal.loop(), bytes, lines_per_part, byte_order_mark_size),
-        "groups of lines convert alone", data, size);
+  fuzz::expect_same_runs(whole, tiny.loop(), normal.loop(), bytes, byte_order_mark_size, data,
+                         size);
 
   // The letter code of romanised text made of the generator's pieces, one for each of the
   // first 256 bytes: the way from romanised text, both stages by their references.

@@ -156,4 +156,49 @@ void expect_same(const run_result& expected, const run_result& actual, std::stri
     fail(what, data, size);
 }
 
+void expect_same_runs(const run_result& whole, const line_loop& tiny, const line_loop& normal,
+                      std::string_view bytes, std::size_t header_size, const std::uint8_t* data,
+                      std::size_t size) {
+  const std::uint8_t first = size > 0 ? data[0] : 0;
+  expect_same(whole, run_line_loop(tiny, bytes, 1 + first % 7),
+              "a state of tiny sizes gives the same result", data, size);
+
+  // A read error, and a write error, somewhere in the run. (The text ends at a 0x1A,
+  // after which nothing need be read.)
+  const std::size_t readable = size == 0 ? 0 : (size * 31 + first) % size;
+  if (size > 0 && bytes.substr(0, readable).find('\x1A') == std::string_view::npos) {
+    const run_result cut = run_line_loop(tiny, bytes.substr(0, readable));
+    const run_result failed = run_failing_streams(tiny, bytes, readable, SIZE_MAX);
+    if (!failed.read_failed || failed.write_failed)
+      fail("a failing read is a read error", data, size);
+    expect_same(cut, {failed.out, failed.err},
+                "what was read before a read error is taken as a whole text", data, size);
+  }
+  if (!whole.out.empty()) {
+    const std::size_t writable = (size * 17 + first) % whole.out.size();
+    const run_result written = run_failing_streams(tiny, bytes, SIZE_MAX, writable);
+    if (!written.write_failed || written.read_failed)
+      fail("a failing write is a write error", data, size);
+    if (written.out != std::string_view(whole.out).substr(0, writable))
+      fail("the bytes written before a write error are the start of the output", data, size);
+  }
+
+  expect_same(whole, run_line_loop(normal, bytes, 2), "reads of 2 bytes give the same result", data,
+              size);
+  const std::size_t limit = 3 + (size * 131 + first) % 97;
+  expect_same(whole, run_line_loop(normal, bytes, limit),
+              "reads of 3 to 99 bytes give the same result", data, size);
+
+  // Line by line when there are few lines; in parts of up to 5 lines, or of more where
+  // there are many, so that an input never takes more than about 64 runs.
+  const std::size_t lines = split_lines(bytes).size();
+  const std::size_t lines_per_part = std::max<std::size_t>(1 + size % 5, lines / 64);
+  if (lines <= 64)
+    expect_same(whole, run_by_lines(normal, bytes, 1, header_size), "each line runs alone", data,
+                size);
+  if (lines > 1)
+    expect_same(whole, run_by_lines(normal, bytes, lines_per_part, header_size),
+                "groups of lines run alone", data, size);
+}
+
 } // namespace sylvert::fuzz

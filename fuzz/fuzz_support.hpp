@@ -89,4 +89,15 @@ run_result run_by_lines(const line_loop& loop, std::string_view bytes, std::size
 void expect_same(const run_result& expected, const run_result& actual, std::string_view what,
                  const std::uint8_t* data, std::size_t size);
 
+// The checks that hold for the line loop of either stage, given the result of the whole
+// input: the same result from tiny, a state with tiny sizes, with reads of 1 to 7 bytes;
+// from normal, a state of the usual sizes, with reads of 2 and of 3 to 99 bytes and run a
+// few lines at a time; and through streams that fail, a read error after the text read
+// before it, taken as a whole text, and a write error with the bytes written before it
+// the start of the output. header_size is that of the output's header (the byte-order
+// mark).
+void expect_same_runs(const run_result& whole, const line_loop& tiny, const line_loop& normal,
+                      std::string_view bytes, std::size_t header_size, const std::uint8_t* data,
+                      std::size_t size);
+
 } // namespace sylvert::fuzz

@@ -28,13 +28,7 @@ void PrintTo(const generated_input& c, std::ostream* os) { *os << c.name; }
 // kilobytes.
 const generated_input inputs[] = {
     {"random binary", [] { return random_bytes(1, 1 << 20); }},
-    {"random binary without the end mark",
-     [] {
-       std::string bytes = random_bytes(2, 1 << 20);
-       for (char& byte : bytes)
-         byte = byte == '\x1A' ? 'a' : byte;
-       return bytes;
-     }},
+    {"random binary without the end mark", [] { return random_bytes_to_the_end(2, 1 << 20); }},
     {"a little romanised text", [] { return random_romanised(3, 4096); }},
     {"romanised text of several megabytes", [] { return random_romanised(4, 5'000'000); }},
     {"romanised text of one long line",

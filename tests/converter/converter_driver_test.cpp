@@ -3,7 +3,10 @@
 
 #include "tests/converter/step_runner.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/generated_text.hpp"
 #include "tests/support/line_loop.hpp"
+#include "tests/support/reference_converter.hpp"
+#include "tests/support/reference_normaliser.hpp"
 #include "tests/support/text_mode.hpp"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,21 @@ TEST(ConverterState, GivesTheSameBytesWithTinyBlocksOutputAndCache) {
     for (const std::size_t block_bytes : {std::size_t{1}, std::size_t{7}, std::size_t{300}})
       EXPECT_EQ(convert_with(text, {block_bytes, largest_piece, cache_bits}), whole)
           << "cache of 2^" << cache_bits << " places, blocks of " << block_bytes;
+}
+
+// The plain reference converter shares neither the analyser nor its tables: a wrong letter
+// or sign anywhere in the fast paths shows here. The texts are the letter code of
+// generated romanised text of every kind, and letter code of the scanner's pieces.
+TEST(ConverterState, ConvertsAsThePlainReferenceConverterDoes) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    const std::string text =
+        testing::normalise_reference(testing::random_romanised(seed, 30'000)).letter_code +
+        sample_text(1000, seed);
+    const std::string expected =
+        converted(testing::reference::convert(testing::text_mode(text)).units);
+    EXPECT_TRUE(convert(text) == expected) << "seed " << seed;
+    EXPECT_TRUE(convert_with(text, {7, largest_piece, 1}) == expected) << "seed " << seed;
+  }
 }
 
 TEST(ConvertLines, CarriesASyllableLongerThanABlock) {

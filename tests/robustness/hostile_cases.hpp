@@ -28,8 +28,8 @@ struct hostile_program {
   std::string name; // as in the program's messages
   std::string path;
   std::vector<hostile_case> (*cases)();
-  // The output and error stream for bytes, by the plain path: the whole text read as text,
-  // then stepped through from its start in memory.
+  // The output and error stream for bytes, by the plain reference of tests/support, which
+  // takes the whole text in memory as a read as text gives it.
   run_result (*convert_in_memory)(std::string_view bytes);
 };
 

@@ -68,10 +68,12 @@ protected:
   temp_dir dir;
 };
 
-TEST_P(EachProgram, ConvertsRandomBinaryLikeThePlainPath) {
+TEST_P(EachProgram, ConvertsRandomBinaryAsThePlainReferenceDoes) {
   const int rounds = short_tests() ? 2 : 8;
   for (int seed = 1; seed <= rounds; ++seed) {
-    const std::string bytes = random_bytes(seed, 1 << 20);
+    // Every other round without the byte 0x1A, so that the whole megabyte is converted.
+    const std::string bytes =
+        seed % 2 == 0 ? random_bytes_to_the_end(seed, 1 << 20) : random_bytes(seed, 1 << 20);
     write_file(dir.file("in"), bytes);
     const run_result r = run_program(program.path, {"in", "out"}, "", dir.path());
     const run_result expected = program.convert_in_memory(bytes);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Hostile romanised text for sylvert1 and what it must write for each.
 
-#include "tests/normaliser/step_runner.hpp"
 #include "tests/robustness/hostile_cases.hpp"
+#include "tests/support/reference_normaliser.hpp"
+
+#include <utility>
 
 namespace sylvert::testing {
 
@@ -64,12 +66,8 @@ std::vector<hostile_case> sylvert1_cases() {
 }
 
 run_result normalise_in_memory(std::string_view bytes) {
-  const stepped_text stepped = normalise_by_steps(text_mode(bytes));
-  run_result result;
-  result.out = stepped.letter_code;
-  result.err = stepped.reports;
-  result.status = 0;
-  return result;
+  reference_text normalised = normalise_reference(std::string(bytes));
+  return {std::move(normalised.letter_code), std::move(normalised.reports), 0};
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Hostile letter-code text for sylvert3 and what it must write for each.
 
-#include "tests/converter/step_runner.hpp"
 #include "tests/robustness/hostile_cases.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/reference_converter.hpp"
+
+#include <utility>
 
 namespace sylvert::testing {
 
@@ -145,12 +147,8 @@ std::vector<hostile_case> sylvert3_cases() {
 }
 
 run_result convert_in_memory(std::string_view bytes) {
-  const scanned_text scanned = scan_by_steps(text_mode(bytes));
-  run_result result;
-  result.out = converted(scanned.units);
-  result.err = scanned.reports;
-  result.status = 0;
-  return result;
+  reference::converted_text text = reference::convert(text_mode(bytes));
+  return {converted(text.units), std::move(text.reports), 0};
 }
 
 } // namespace

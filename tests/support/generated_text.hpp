@@ -28,6 +28,15 @@ inline std::string random_bytes(std::uint32_t seed, std::size_t size) {
   return bytes;
 }
 
+// random_bytes without the byte 0x1A, which ends a text where it stands: all of them are
+// converted.
+inline std::string random_bytes_to_the_end(std::uint32_t seed, std::size_t size) {
+  std::string bytes = random_bytes(seed, size);
+  for (char& byte : bytes)
+    byte = byte == '\x1A' ? 'a' : byte;
+  return bytes;
+}
+
 // The pieces of romanised text, after the spellings of the rule table.
 inline const std::vector<std::string>& text_pieces() {
   static const std::vector<std::string> pieces = [] {

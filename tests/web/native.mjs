@@ -10,7 +10,7 @@ export const pageDir = process.env.SYLVERT_PAGE_DIR ?? `${root}build/wasm/web`;
 export const nativeCommand =
   process.env.SYLVERT_COMMAND ?? `${root}build/default/command/sylvert`;
 export const haveNative = existsSync(nativeCommand);
-export const sharedData = `${root}../shared/testdata`;
+export const sharedData = process.env.SYLVERT_DATA_DIR ?? `${root}../shared/testdata`;
 export const samplePath = `${root}samples/sample.txt`;
 
 // The native command on input: its output bytes and the reports of its error stream, as
