@@ -95,23 +95,15 @@ std::string_view text_bytes(const py::handle& text, py::object& owner) {
   return {data, static_cast<std::size_t>(size)};
 }
 
-} // namespace
-
-py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
-  const report_mode mode = report_mode_named(reports);
-  py::object owner;
-  const std::string_view romanised = text_bytes(text, owner);
-  if (romanised.size() < large_text) {
-    const result made = reused.to_unicode(romanised, ewts, mode);
-    return result_of(made.text, made.diagnostics);
-  }
-  // The text stays alive and unchanged: str and bytes are immutable, and owner or the
-  // caller holds it. Each part is decoded as soon as it is done, with the GIL, while the
+// A large text converted in parts on several threads, without the GIL.
+py::object converted_in_parts(std::string_view text, const options& settings, direction way) {
+  // The text stays alive and unchanged: str and bytes are immutable, and the caller
+  // holds it (or the bytes made of it). Each part is decoded as soon as it is done, with the GIL, while the
   // later ones convert; the parts' strings are joined at the end.
   std::optional<parts_conversion> parts;
   {
     const py::gil_scoped_release unlocked;
-    parts.emplace(romanised, options{output_format::utf8_lf, mode, 1, ewts});
+    parts.emplace(text, settings, way);
   }
   py::list pieces(parts->size());
   std::vector<diagnostic_record> collected;
@@ -136,6 +128,20 @@ py::object to_unicode(const py::handle& text, bool ewts, const std::string& repo
   return result_of_decoded(py::reinterpret_steal<py::str>(joined), collected);
 }
 
+} // namespace
+
+py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
+  const report_mode mode = report_mode_named(reports);
+  py::object owner;
+  const std::string_view romanised = text_bytes(text, owner);
+  if (romanised.size() < large_text) {
+    const result made = reused.to_unicode(romanised, ewts, mode);
+    return result_of(made.text, made.diagnostics);
+  }
+  return converted_in_parts(romanised, options{output_format::utf8_lf, mode, 1, ewts},
+                            direction::to_unicode);
+}
+
 py::object to_romanised(const py::handle& text, bool ewts) {
   py::object owner;
   const std::string_view tibetan = text_bytes(text, owner);
@@ -143,14 +149,8 @@ py::object to_romanised(const py::handle& text, bool ewts) {
     const result made = reused.to_romanised(tibetan, ewts);
     return result_of(made.text, made.diagnostics);
   }
-  // One stage without the GIL, not parts on several threads as on the way there: UTF-16
-  // cannot be cut at line-feed bytes (the byte-order mark at the start decides the order).
-  result made;
-  {
-    const py::gil_scoped_release unlocked;
-    made = reused.to_romanised(tibetan, ewts);
-  }
-  return result_of(made.text, made.diagnostics);
+  return converted_in_parts(tibetan, options{output_format::utf8_lf, report_mode::in_text, 1, ewts},
+                            direction::to_romanised);
 }
 
 } // namespace sylvert::python

@@ -57,9 +57,16 @@ class ToRomanisedAsTheCommand(unittest.TestCase):
         self.assertEqual(sylvert.to_romanised(text), sylvert.to_romanised(text.encode("utf-8")))
 
     def test_a_large_text_gives_the_commands_output_and_reports(self):
-        # Converted without the GIL, in one piece.
-        text = sample_tibetan() * 200 + "ཀ\u0f04\n".encode("utf-8") + b"\xff" + sample_tibetan()
-        for keywords, flags in OPTIONS:
+        # Converted in parts on several threads, cut after line feeds: the lines after the
+        # first part, the reports' line numbers and the byte-order mark must come out as
+        # in one piece; UTF-16, which cannot be cut so, in one part.
+        lines = [("ཀ་ཁ\u0f04 x\r\n" if i % 97 == 0 else
+                  "བསྒྲུབས་སངས་རྒྱས་ཆོས་དང་ཚོགས། %d\r\n" % i) for i in range(80_000)]
+        text = "\ufeff" + "".join(lines) + "\ufeffཀ"
+        cut = text.encode("utf-8")
+        cut = cut[:len(cut) * 2 // 3] + b"\xff\xe0\xbd" + cut[len(cut) * 2 // 3:]
+        for (keywords, flags), text in [*((options, text.encode("utf-8")) for options in OPTIONS),
+                                        (OPTIONS[0], cut), (OPTIONS[0], text.encode("utf-16"))]:
             with self.subTest(options=flags, size=len(text)):
                 output, reports = run_command(text, "--from=unicode", *flags)
                 result = sylvert.to_romanised(text, **keywords)
