@@ -74,8 +74,9 @@ constexpr const char* to_romanised_doc =
     R"(to_romanised(text: str | bytes, *, ewts: bool = False) -> Result
 
 Converts Tibetan script to romanised text, the way back, and returns a Result:
-.text, the romanised text as a str (ASCII, LF line ends), which to_unicode turns
-into the same script again, and .diagnostics, a list of Diagnostic.
+.text, the romanised text as a str (ASCII but for what it copies, LF line ends),
+which to_unicode turns into the same script again, and .diagnostics, a list of
+Diagnostic.
 
 text is a str, or bytes read from a file: UTF-8 (a byte-order mark skipped) or
 UTF-16 with a byte-order mark, either byte order, as the sylvert command reads
@@ -102,20 +103,21 @@ constexpr const char* convert_file_doc =
 
 Converts the romanised Tibetan of source into destination (or, with
 direction="to_romanised", the Tibetan script of source into romanised text) and
-returns the list of Diagnostic. Each is a path (str, bytes or os.PathLike; the destination is
-created or emptied) or a binary file object: source.read(n) gives bytes,
-destination.write(b) takes them; a file object is left open. The text goes
+returns the list of Diagnostic. source and destination are each a path (str,
+bytes or os.PathLike; the destination is created or emptied) or a binary file
+object: source.read(n) gives bytes, destination.write(b) takes them; a file
+object is left open. The text goes
 through in chunks, so a file of any size takes the same memory; the GIL is
 released while a chunk is converted, and while files named by a path are read
 and written.
 
 direction: "to_unicode" (as to_unicode) or "to_romanised" (the way back, as
 to_romanised, which reads UTF-8 or UTF-16 with a byte-order mark and writes
-ASCII with LF line ends).
+romanised text with LF line ends).
 encoding: of the Tibetan written: "utf-8" (no byte-order mark, LF line ends:
 the sylvert command's output) or "utf-16" (UTF-16LE with a byte-order mark and
 CR LF line ends: the bytes of the classic programs, the command's --to=utf16);
-the way back writes ASCII, and takes "utf-8" only.
+the way back writes romanised text, and takes "utf-8" only.
 ewts: as for to_unicode and to_romanised. reports: as for to_unicode; the way
 back copies what it cannot spell, whatever this says.
 
