@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -194,7 +195,7 @@ private:
 } // namespace
 
 py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const options& settings) {
+                      const options& settings, direction way) {
   // The source first: a missing one leaves the destination as it was.
   text_source in(source);
   byte_destination out(destination, in);
@@ -203,12 +204,15 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
   std::vector<diagnostic_record> reports;
   options chosen = settings;
   chosen.threads = 2; // the normaliser a block ahead, on a thread of its own
-  pipeline convert(
-      [&](std::string_view bytes) { made.append(bytes); },
-      [&](const diagnostic& d) {
-        reports.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
-      },
-      chosen);
+  const output_sink output = [&](std::string_view bytes) { made.append(bytes); };
+  const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+    reports.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+  };
+  std::unique_ptr<conversion> convert;
+  if (way == direction::to_romanised)
+    convert = std::make_unique<reverse_stage>(output, diagnostics, chosen);
+  else
+    convert = std::make_unique<pipeline>(output, diagnostics, chosen);
   std::vector<char> buffer(chunk_size);
   for (bool ended = false; !ended;) {
     const std::size_t got = in.read(buffer.data(), buffer.size());
@@ -216,9 +220,9 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
     {
       const py::gil_scoped_release unlocked;
       if (ended)
-        convert.finish();
+        convert->finish();
       else
-        convert.feed({buffer.data(), got});
+        convert->feed({buffer.data(), got});
     }
     out.write(made);
     made.clear();

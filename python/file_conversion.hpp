@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// sylvert.convert_file: romanised Tibetan from a file to a file, streamed in bounded memory.
+// sylvert.convert_file: romanised Tibetan from a file to Tibetan script in a file, or the way
+// back, streamed in bounded memory.
+
+#include "python/python_values.hpp"
 
 #include <sylvert/sylvert.hpp>
 
@@ -13,6 +16,6 @@ namespace py = pybind11;
 // source and destination are each a path (str, bytes, os.PathLike) or a binary file
 // object (source.read(n), destination.write(b)). Returns the list of sylvert.Diagnostic.
 py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const options& settings);
+                      const options& settings, direction way);
 
 } // namespace sylvert::python

@@ -4,6 +4,8 @@
 //     >>> import sylvert
 //     >>> sylvert.to_unicode("bkra shis bde legs/").text
 //     'བཀྲ་ཤིས་བདེ་ལེགས།'
+//     >>> sylvert.to_romanised("བཀྲ་ཤིས་བདེ་ལེགས།").text
+//     'bkra shis bde legs/'
 #include "python/file_conversion.hpp"
 #include "python/python_values.hpp"
 #include "python/text_conversion.hpp"
@@ -18,12 +20,14 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr const char* module_doc = R"(Romanised Tibetan to Unicode Tibetan script.
+constexpr const char* module_doc = R"(Romanised Tibetan to Unicode Tibetan script, and back.
 
 Converts Tibetan written in a romanised transliteration (extended Wylie, with
 Sanskrit) to Tibetan script, checking every syllable against the rules of Tibetan
-spelling, and reports each problem with its line and column. The same conversion,
-byte for byte, as the sylvert command.
+spelling, and reports each problem with its line and column. The way back gives
+for Tibetan script the romanised text that converts to the same script again.
+The same conversions, byte for byte, as the sylvert command (and its
+--from=unicode).
 
     >>> import sylvert
     >>> sylvert.to_unicode("bkra shis bde legs/").text
@@ -31,10 +35,13 @@ byte for byte, as the sylvert command.
     >>> for d in sylvert.to_unicode("bkra shis/\nka kax\n").diagnostics:
     ...     print(f"{d.line}:{d.column}: {d.message}")
     2:4: kadz - Illegal tibetan syllable - bad suffix
+    >>> sylvert.to_romanised("བཀྲ་ཤིས་བདེ་ལེགས།").text
+    'bkra shis bde legs/'
 
-to_unicode(text) converts a str (or bytes) at once; convert_file(source,
-destination) streams a file of any size. Each call is independent: threads may
-convert at once, and large texts are converted without the GIL.)";
+to_unicode(text) and to_romanised(text) convert a str (or bytes) at once;
+convert_file(source, destination) streams a file of any size, either way. Each
+call is independent: threads may convert at once, and large texts are converted
+without the GIL.)";
 
 constexpr const char* to_unicode_doc =
     R"(to_unicode(text: str | bytes, *, ewts: bool = False, reports: str = "inline") -> Result
@@ -63,35 +70,76 @@ Raises TypeError for a text that is neither str nor bytes, ValueError for an
 unknown reports value (and UnicodeEncodeError, a ValueError, for a str with a
 lone surrogate that stands for no byte).)";
 
-constexpr const char* convert_file_doc =
-    R"(convert_file(source, destination, *, encoding: str = "utf-8", ewts: bool = False, reports: str = "inline") -> list[Diagnostic]
+constexpr const char* to_romanised_doc =
+    R"(to_romanised(text: str | bytes, *, ewts: bool = False) -> Result
 
-Converts the romanised Tibetan of source into destination and returns the list
-of Diagnostic. Each is a path (str, bytes or os.PathLike; the destination is
-created or emptied) or a binary file object: source.read(n) gives bytes,
-destination.write(b) takes them; a file object is left open. The text goes
+Converts Tibetan script to romanised text, the way back, and returns a Result:
+.text, the romanised text as a str (ASCII but for what it copies, LF line ends),
+which to_unicode turns into the same script again, and .diagnostics, a list of
+Diagnostic.
+
+text is a str, or bytes read from a file: UTF-8 (a byte-order mark skipped) or
+UTF-16 with a byte-order mark, either byte order, as the sylvert command reads
+them with --from=unicode, so the files of the classic programs read back. A
+precomposed letter and its decomposed form give the same spelling. The tsheg
+that to_unicode adds at a line end is left out, as it comes back.
+
+What has no romanised form (a mark such as U+0F04, Latin letters, which would
+read as Tibetan ones, the Tibetan digits without ewts) is copied unchanged and
+reported once for each run of such characters: "no romanised form for U+0F04".
+Bytes that are not UTF-8 (or not UTF-16) are skipped and reported: "invalid
+UTF-8". A diagnostic's column and length count characters of the input (its
+length, for invalid bytes, bytes); for a str, a character is one of its items.
+
+ewts: the conventions of Extended Wylie: the space between syllables is
+written "_" and the Tibetan digits as digits, so that they come back.
+
+Raises TypeError for a text that is neither str nor bytes (and
+UnicodeEncodeError, a ValueError, for a str with a lone surrogate that stands
+for no byte).)";
+
+constexpr const char* convert_file_doc =
+    R"(convert_file(source, destination, *, direction: str = "to_unicode", encoding: str = "utf-8", ewts: bool = False, reports: str = "inline") -> list[Diagnostic]
+
+Converts the romanised Tibetan of source into destination (or, with
+direction="to_romanised", the Tibetan script of source into romanised text) and
+returns the list of Diagnostic. source and destination are each a path (str,
+bytes or os.PathLike; the destination is created or emptied) or a binary file
+object: source.read(n) gives bytes, destination.write(b) takes them; a file
+object is left open. The text goes
 through in chunks, so a file of any size takes the same memory; the GIL is
 released while a chunk is converted, and while files named by a path are read
 and written.
 
-encoding: "utf-8" (no byte-order mark, LF line ends: the sylvert command's
-output) or "utf-16" (UTF-16LE with a byte-order mark and CR LF line ends: the
-bytes of the classic programs, the command's --to=utf16).
-ewts, reports: as for to_unicode.
+direction: "to_unicode" (as to_unicode) or "to_romanised" (the way back, as
+to_romanised, which reads UTF-8 or UTF-16 with a byte-order mark and writes
+romanised text with LF line ends).
+encoding: of the Tibetan written: "utf-8" (no byte-order mark, LF line ends:
+the sylvert command's output) or "utf-16" (UTF-16LE with a byte-order mark and
+CR LF line ends: the bytes of the classic programs, the command's --to=utf16);
+the way back writes romanised text, and takes "utf-8" only.
+ewts: as for to_unicode and to_romanised. reports: as for to_unicode; the way
+back copies what it cannot spell, whatever this says.
 
 Raises FileNotFoundError (or another OSError, with the system's message) when
 source cannot be opened or read, OSError when destination cannot be written
 (a full disk, /dev/full), TypeError for arguments of the wrong type, ValueError
-for an unknown encoding or reports value, or when source and destination are
-the same file.)";
+for an unknown direction, encoding or reports value, for encoding="utf-16" with
+direction="to_romanised", or when source and destination are the same file.)";
 
 py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const std::string& encoding, bool ewts, const std::string& reports) {
+                      const std::string& direction, const std::string& encoding, bool ewts,
+                      const std::string& reports) {
+  const sylvert::python::direction way = sylvert::python::direction_named(direction);
   sylvert::options settings;
   settings.format = sylvert::python::output_format_named(encoding);
   settings.reports = sylvert::python::report_mode_named(reports);
   settings.ewts = ewts;
-  return sylvert::python::convert_file(source, destination, settings);
+  if (way == sylvert::python::direction::to_romanised &&
+      settings.format != sylvert::output_format::utf8_lf)
+    throw py::value_error("direction='to_romanised' writes romanised text: encoding='" + encoding +
+                          "' does not apply");
+  return sylvert::python::convert_file(source, destination, settings, way);
 }
 
 } // namespace
@@ -105,9 +153,10 @@ PYBIND11_MODULE(sylvert, module) {
   sylvert::python::define_records(module);
   module.def("to_unicode", &sylvert::python::to_unicode, to_unicode_doc, py::arg("text"),
              py::kw_only(), py::arg("ewts").noconvert() = false, py::arg("reports") = "inline");
+  module.def("to_romanised", &sylvert::python::to_romanised, to_romanised_doc, py::arg("text"),
+             py::kw_only(), py::arg("ewts").noconvert() = false);
   module.def("convert_file", &convert_file, convert_file_doc, py::arg("source"),
-             py::arg("destination"), py::kw_only(), py::arg("encoding") = "utf-8",
-             py::arg("ewts").noconvert() = false, py::arg("reports") = "inline");
-  // to_romanised(text, *, ewts=False) -> Result, Tibetan script back to romanised text,
-  // joins here when the library has the way back.
+             py::arg("destination"), py::kw_only(), py::arg("direction") = "to_unicode",
+             py::arg("encoding") = "utf-8", py::arg("ewts").noconvert() = false,
+             py::arg("reports") = "inline");
 }

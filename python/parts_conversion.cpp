@@ -12,14 +12,23 @@ namespace {
 constexpr std::size_t part_size = std::size_t{1} << 20;
 constexpr unsigned most_threads = 8;
 
+// Whether the Tibetan begins with a UTF-16 byte-order mark, either order.
+bool is_utf16(std::string_view text) {
+  return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
 } // namespace
 
-parts_conversion::parts_conversion(std::string_view text, const options& settings)
-    : settings_(settings) {
-  if (const void* end = std::memchr(text.data(), 0x1A, text.size()))
-    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
+parts_conversion::parts_conversion(std::string_view text, const options& settings, direction way)
+    : settings_(settings), way_(way) {
+  if (way == direction::to_unicode) {
+    if (const void* end = std::memchr(text.data(), 0x1A, text.size()))
+      text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
+  }
   const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
-  const std::size_t wanted = std::clamp<std::size_t>(text.size() / part_size, 1, cores);
+  const std::size_t wanted = way == direction::to_romanised && is_utf16(text)
+                                 ? 1
+                                 : std::clamp<std::size_t>(text.size() / part_size, 1, cores);
   std::uint64_t lines = 0;
   do { // an empty text is one empty part
     std::size_t cut = text.size();
@@ -49,7 +58,8 @@ void parts_conversion::convert(std::size_t i) {
   try {
     options settings = settings_;
     settings.text_starts = i == 0;
-    own.made = sylvert::to_unicode(own.text, settings);
+    own.made = way_ == direction::to_romanised ? sylvert::to_romanised(own.text, settings)
+                                               : sylvert::to_unicode(own.text, settings);
     for (diagnostic_record& d : own.made.diagnostics)
       d.line += own.lines_before;
   } catch (...) {

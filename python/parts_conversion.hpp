@@ -4,6 +4,8 @@
 // in order as they are done: while the later parts convert, the earlier ones become
 // Python strings.
 
+#include "python/python_values.hpp"
+
 #include <sylvert/sylvert.hpp>
 
 #include <condition_variable>
@@ -17,14 +19,16 @@
 
 namespace sylvert::python {
 
-// Nothing is carried from one line to the next, so a text cut after line feeds converts
-// part by part to the same bytes, and the reports of a part are those of the whole text
-// with the lines before it added. Only the first part begins the text (a byte-order mark
-// is skipped there alone), and a byte 0x1A ends the whole text, not its part.
+// Nothing is carried from one line to the next, either way, so a text cut after line
+// feeds converts part by part to the same bytes, and the reports of a part are those of
+// the whole text with the lines before it added. Only the first part begins the text (a
+// byte-order mark is skipped there alone, and on the way back the later parts are
+// UTF-8); a byte 0x1A ends the whole romanised text, not its part. Tibetan in UTF-16 is
+// one part: its line feeds are no single bytes.
 class parts_conversion {
 public:
   // Starts converting; text must stay alive and unchanged until the object is gone.
-  parts_conversion(std::string_view text, const options& settings);
+  parts_conversion(std::string_view text, const options& settings, direction way);
   parts_conversion(const parts_conversion&) = delete;
   parts_conversion& operator=(const parts_conversion&) = delete;
   ~parts_conversion(); // waits for the threads
@@ -45,6 +49,7 @@ private:
   void convert(std::size_t i);
 
   options settings_;
+  direction way_;
   std::vector<part> parts_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -92,12 +92,21 @@ output_format output_format_named(std::string_view encoding) {
                         "' (utf-8 or utf-16)");
 }
 
+direction direction_named(std::string_view name) {
+  if (name == "to_unicode")
+    return direction::to_unicode;
+  if (name == "to_romanised")
+    return direction::to_romanised;
+  throw py::value_error("unknown direction '" + std::string(name) +
+                        "' (to_unicode or to_romanised)");
+}
+
 void define_records(py::module_& module) {
   py::object result = record_type(
       "Result", "text diagnostics",
-      "What sylvert.to_unicode gives.\n\n"
-      "text is the Tibetan as a str; diagnostics the list of sylvert.Diagnostic, one for\n"
-      "each problem in the input, in the order of their places. A tuple: text,\n"
+      "What sylvert.to_unicode and sylvert.to_romanised give.\n\n"
+      "text is the converted text as a str; diagnostics the list of sylvert.Diagnostic,\n"
+      "one for each problem in the input, in the order of their places. A tuple: text,\n"
       "diagnostics = sylvert.to_unicode(...) works.");
   result.attr("text").attr("__doc__") =
       "The converted text (str); with reports=\"inline\" each report stands in it.";
@@ -106,15 +115,19 @@ void define_records(py::module_& module) {
       "Diagnostic", "kind line column length message",
       "A problem in the input.\n\n"
       "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
-      "'bad_postsuffix', 'bad_prefix_cluster'. line (1-based, counting line feeds) and\n"
-      "column (1-based, in bytes of the UTF-8 input) say where the offending text begins\n"
-      "in the romanised input, length how many bytes it takes. message is the report as\n"
-      "the sylvert command prints it after FILE:LINE:COLUMN:, e.g.\n"
-      "'kadz - Illegal tibetan syllable - bad suffix'.");
+      "'bad_postsuffix', 'bad_prefix_cluster' and, on the way back, 'no_romanised_form',\n"
+      "'invalid_encoding'. line (1-based, counting line feeds) and column (1-based) say\n"
+      "where the offending text begins in the input, length how much of it it takes: in\n"
+      "bytes of the UTF-8 romanised input, or on the way back in characters of the\n"
+      "Tibetan (invalid bytes in bytes). message is the report as the sylvert command\n"
+      "prints it after FILE:LINE:COLUMN:, e.g.\n"
+      "'kadz - Illegal tibetan syllable - bad suffix' or 'no romanised form for U+0F04'.");
   diagnostic.attr("kind").attr("__doc__") = "What the problem is: 'bad_suffix', 'upper_case', ...";
   diagnostic.attr("line").attr("__doc__") = "The line where it begins, from 1.";
-  diagnostic.attr("column").attr("__doc__") = "The byte column where it begins, from 1.";
-  diagnostic.attr("length").attr("__doc__") = "The bytes of input it takes.";
+  diagnostic.attr("column").attr("__doc__") =
+      "The column where it begins, from 1: a byte's, a character's on the way back.";
+  diagnostic.attr("length").attr("__doc__") =
+      "How much input it takes: bytes, characters on the way back.";
   diagnostic.attr("message").attr("__doc__") = "The report as the sylvert command prints it.";
   module.attr("Result") = result;
   module.attr("Diagnostic") = diagnostic;

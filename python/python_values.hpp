@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,11 @@ report_mode report_mode_named(std::string_view reports);
 // UTF-16LE with a byte-order mark, CR LF), spelt as Python's codecs allow ("UTF8",
 // "utf_16"); anything else raises ValueError.
 output_format output_format_named(std::string_view encoding);
+
+// Which way a file is converted: direction="to_unicode" (romanised text to Tibetan
+// script) or "to_romanised" (the way back); anything else raises ValueError.
+enum class direction : std::uint8_t { to_unicode, to_romanised };
+direction direction_named(std::string_view name);
 
 // Makes the record types sylvert.Result and sylvert.Diagnostic in the module.
 void define_records(py::module_& module);

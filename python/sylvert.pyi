@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-"""Romanised Tibetan to Unicode Tibetan script (type hints of the extension module)."""
+"""Romanised Tibetan to Unicode Tibetan script, and back (type hints of the extension module)."""
 
 import os
 from typing import BinaryIO, Literal, NamedTuple, Protocol, Union
@@ -11,9 +11,14 @@ DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suf
                          "invalid_encoding"]
 Reports = Literal["inline", "none"]
 Encoding = Literal["utf-8", "utf-16"]
+Direction = Literal["to_unicode", "to_romanised"]
 
 class Diagnostic(NamedTuple):
-    """A problem in the input, where it begins (line and byte column from 1) and how many bytes it takes."""
+    """A problem in the input, where it begins (line and column from 1) and how much it takes.
+
+    Columns and lengths count bytes of the romanised input; on the way back, characters
+    of the Tibetan (invalid bytes in bytes).
+    """
 
     kind: DiagnosticKind
     line: int
@@ -39,10 +44,10 @@ def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
                reports: Reports = "inline") -> Result:
     """Converts romanised Tibetan to Tibetan script."""
 
-def convert_file(source: Union[_Path, _Reader, BinaryIO], destination: Union[_Path, _Writer, BinaryIO],
-                 *, encoding: Encoding = "utf-8", ewts: bool = False,
-                 reports: Reports = "inline") -> list[Diagnostic]:
-    """Converts a file of romanised Tibetan, streamed in bounded memory."""
+def to_romanised(text: Union[str, bytes], *, ewts: bool = False) -> Result:
+    """Converts Tibetan script (a str, or bytes in UTF-8 or UTF-16 with a byte-order mark) to romanised text."""
 
-# to_romanised(text: str, *, ewts: bool = False) -> Result joins here when the library
-# has the way back.
+def convert_file(source: Union[_Path, _Reader, BinaryIO], destination: Union[_Path, _Writer, BinaryIO],
+                 *, direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
+                 ewts: bool = False, reports: Reports = "inline") -> list[Diagnostic]:
+    """Converts a file of romanised Tibetan, or of Tibetan script the way back, streamed in bounded memory."""

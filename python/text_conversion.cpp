@@ -21,21 +21,33 @@ namespace {
 // than the switch.
 constexpr std::size_t large_text = std::size_t{64} << 10;
 
-// A new pipeline allocates its buffers, some 40 us of work; a call on one syllable must
-// cost far less. So each thread keeps one pipeline for each choice of options, which
-// finish() leaves ready for the next text, and their sinks fill these.
-class reused_pipelines {
+// A new pipeline allocates its buffers, some 40 us of work, and a reverse stage its cache
+// of syllables; a call on one syllable must cost far less. So each thread keeps one
+// conversion of each kind for each choice of options, which finish() leaves ready for the
+// next text, and their sinks fill these.
+class reused_conversions {
 public:
-  result convert(std::string_view text, bool ewts, report_mode reports) {
-    std::optional<pipeline>& chosen =
-        pipelines_[ewts ? 1 : 0][reports == report_mode::in_text ? 1 : 0];
+  result to_unicode(std::string_view text, bool ewts, report_mode reports) {
+    return convert(pipelines_[ewts ? 1 : 0][reports == report_mode::in_text ? 1 : 0], text,
+                   options{output_format::utf8_lf, reports, 1, ewts});
+  }
+
+  result to_romanised(std::string_view text, bool ewts) {
+    return convert(reverse_stages_[ewts ? 1 : 0], text,
+                   options{output_format::utf8_lf, report_mode::in_text, 1, ewts});
+  }
+
+private:
+  template <typename Conversion>
+  result convert(std::optional<Conversion>& chosen, std::string_view text,
+                 const options& settings) {
     if (!chosen)
       chosen.emplace([this](std::string_view bytes) { made_.text.append(bytes); },
                      [this](const diagnostic& d) {
                        made_.diagnostics.push_back(
                            {d.kind, d.line, d.column, d.length, std::string(d.message)});
                      },
-                     options{output_format::utf8_lf, reports, 1, ewts});
+                     settings);
     made_ = {};
     try {
       chosen->feed(text);
@@ -47,17 +59,17 @@ public:
     return std::move(made_);
   }
 
-private:
   result made_;
   std::array<std::array<std::optional<pipeline>, 2>, 2> pipelines_;
+  std::array<std::optional<reverse_stage>, 2> reverse_stages_;
 };
 
-thread_local reused_pipelines reused;
+thread_local reused_conversions reused;
 
-// The romanised bytes of a str (UTF-8) or of bytes, kept alive by owner. A str's lone
+// The bytes of a str (UTF-8) or of bytes, kept alive by owner. A str's lone
 // surrogates from the "surrogateescape" handler (a byte read from a file that was not
 // UTF-8) stand for their bytes again; other lone surrogates raise UnicodeEncodeError.
-std::string_view romanised_bytes(const py::handle& text, py::object& owner) {
+std::string_view text_bytes(const py::handle& text, py::object& owner) {
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyUnicode_Check(text.ptr())) {
@@ -83,23 +95,15 @@ std::string_view romanised_bytes(const py::handle& text, py::object& owner) {
   return {data, static_cast<std::size_t>(size)};
 }
 
-} // namespace
-
-py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
-  const report_mode mode = report_mode_named(reports);
-  py::object owner;
-  const std::string_view romanised = romanised_bytes(text, owner);
-  if (romanised.size() < large_text) {
-    const result made = reused.convert(romanised, ewts, mode);
-    return result_of(made.text, made.diagnostics);
-  }
-  // The text stays alive and unchanged: str and bytes are immutable, and owner or the
-  // caller holds it. Each part is decoded as soon as it is done, with the GIL, while the
+// A large text converted in parts on several threads, without the GIL.
+py::object converted_in_parts(std::string_view text, const options& settings, direction way) {
+  // The text stays alive and unchanged: str and bytes are immutable, and the caller
+  // holds it (or the bytes made of it). Each part is decoded as soon as it is done, with the GIL, while the
   // later ones convert; the parts' strings are joined at the end.
   std::optional<parts_conversion> parts;
   {
     const py::gil_scoped_release unlocked;
-    parts.emplace(romanised, options{output_format::utf8_lf, mode, 1, ewts});
+    parts.emplace(text, settings, way);
   }
   py::list pieces(parts->size());
   std::vector<diagnostic_record> collected;
@@ -122,6 +126,31 @@ py::object to_unicode(const py::handle& text, bool ewts, const std::string& repo
   if (joined == nullptr)
     throw py::error_already_set();
   return result_of_decoded(py::reinterpret_steal<py::str>(joined), collected);
+}
+
+} // namespace
+
+py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
+  const report_mode mode = report_mode_named(reports);
+  py::object owner;
+  const std::string_view romanised = text_bytes(text, owner);
+  if (romanised.size() < large_text) {
+    const result made = reused.to_unicode(romanised, ewts, mode);
+    return result_of(made.text, made.diagnostics);
+  }
+  return converted_in_parts(romanised, options{output_format::utf8_lf, mode, 1, ewts},
+                            direction::to_unicode);
+}
+
+py::object to_romanised(const py::handle& text, bool ewts) {
+  py::object owner;
+  const std::string_view tibetan = text_bytes(text, owner);
+  if (tibetan.size() < large_text) {
+    const result made = reused.to_romanised(tibetan, ewts);
+    return result_of(made.text, made.diagnostics);
+  }
+  return converted_in_parts(tibetan, options{output_format::utf8_lf, report_mode::in_text, 1, ewts},
+                            direction::to_romanised);
 }
 
 } // namespace sylvert::python

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// sylvert.to_unicode: a str or bytes of romanised Tibetan to a sylvert.Result.
+// sylvert.to_unicode and sylvert.to_romanised: a str or bytes to a sylvert.Result, romanised
+// Tibetan to Tibetan script and back.
 
 #include <pybind11/pybind11.h>
 
@@ -11,5 +12,9 @@ namespace sylvert::python {
 namespace py = pybind11;
 
 py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports);
+
+// text is Tibetan script: a str, or bytes in UTF-8 (a byte-order mark skipped) or UTF-16
+// with a byte-order mark, as the sylvert command reads them with --from=unicode.
+py::object to_romanised(const py::handle& text, bool ewts);
 
 } // namespace sylvert::python

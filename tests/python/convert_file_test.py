@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0
-"""sylvert.convert_file streams files and file objects to the bytes of the sylvert command."""
+"""sylvert.convert_file streams files and file objects to the bytes of the sylvert command,
+either way."""
 
 import io
 import os
@@ -11,6 +12,12 @@ import sylvert
 from command_runs import read_sample, run_command
 
 TEXT = read_sample() + b"Kha {ka} kax\r\nka\x00\xff kha\n"
+# Tibetan to read back: the sample's, in UTF-16 as the classic programs write it, and in
+# UTF-8 with what has no spelling and bytes that are not UTF-8.
+TIBETAN_TEXTS = {
+    "UTF-16": run_command(read_sample(), "--to=utf16")[0],
+    "UTF-8": run_command(read_sample())[0] + "ཀ་༄༅ x\n".encode("utf-8") + b"\xe0\xbd\xff\n",
+}
 MiB = 1 << 20
 
 
@@ -85,6 +92,27 @@ class ConvertFileAsTheCommand(unittest.TestCase):
                         self.assertEqual(out.getvalue(), expected)
                         self.assertFalse(source.closed)
 
+    def test_the_way_back_gives_the_commands_bytes_for_every_kind_of_endpoint(self):
+        for name, tibetan in TIBETAN_TEXTS.items():
+            with open(self.source, "wb") as f:
+                f.write(tibetan)
+            for options, flags in [({}, []), ({"ewts": True}, ["--ewts"])]:
+                expected, reports = run_command(tibetan, "--from=unicode", *flags)
+                places = [(line, column) for line, column, _ in reports]
+                with self.subTest("paths", text=name, options=options):
+                    diagnostics = sylvert.convert_file(pathlib.Path(self.source), self.destination,
+                                                       direction="to_romanised", **options)
+                    self.assertEqual(self.written(), expected)
+                    self.assertEqual([(d.line, d.column) for d in diagnostics], places)
+                    self.assertEqual(diagnostics,
+                                     sylvert.to_romanised(tibetan, **options).diagnostics)
+                with self.subTest("file objects", text=name, options=options):
+                    out = FileObject()
+                    diagnostics = sylvert.convert_file(FileObject(tibetan, piece=333), out,
+                                                       direction="to_romanised", **options)
+                    self.assertEqual(bytes(out.written), expected)
+                    self.assertEqual([(d.line, d.column) for d in diagnostics], places)
+
     def test_diagnostics_are_those_of_to_unicode(self):
         self.assertEqual(sylvert.convert_file(self.source, self.destination),
                          sylvert.to_unicode(TEXT).diagnostics)
@@ -147,10 +175,19 @@ class FileErrors(unittest.TestCase):
             (TypeError, lambda: sylvert.convert_file(self.source, out, ewts="yes")),
             (ValueError, lambda: sylvert.convert_file(self.source, out, encoding="latin-1")),
             (ValueError, lambda: sylvert.convert_file(self.source, out, reports="all")),
+            (TypeError, lambda: sylvert.convert_file(self.source, out, direction=None)),
+            (ValueError, lambda: sylvert.convert_file(self.source, out, direction="back")),
         ]
         for error, call in cases:
             with self.assertRaises(error):
                 call()
+
+    def test_the_way_back_takes_no_utf16_encoding(self):
+        out = os.path.join(self.work.name, "out")
+        with self.assertRaisesRegex(ValueError, r"^direction='to_romanised' writes romanised text: "
+                                                r"encoding='utf-16' does not apply$"):
+            sylvert.convert_file(self.source, out, direction="to_romanised", encoding="utf-16")
+        self.assertFalse(os.path.exists(out))
 
     def test_a_text_mode_source_raises_type_error(self):
         with open(self.source, "wb") as f:
@@ -176,6 +213,49 @@ def resident_kib(field):
     raise unittest.SkipTest(f"no {field} in /proc/self/status")
 
 
+class Repeated(io.RawIOBase):
+    """A block again and again, count times, never held whole."""
+
+    def __init__(self, block, count):
+        self.block, self.left = block, count
+
+    def readable(self):
+        return True
+
+    def read(self, size):
+        count = min(max(size // len(self.block), 1), self.left)
+        self.left -= count
+        return self.block * count
+
+
+class Checked(io.RawIOBase):
+    """Takes the output and checks it against a block's, again and again, never holding it
+    whole."""
+
+    def __init__(self, block):
+        self.block, self.size, self.wrong = block, 0, 0
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        start = self.size % len(self.block)
+        expected = (self.block * (len(data) // len(self.block) + 2))[start:start + len(data)]
+        self.wrong += data != expected
+        self.size += len(data)
+        return len(data)
+
+
+def peak_growth_mib(convert):
+    """convert() and how far the peak resident memory rose above the present one (Linux:
+    5 > clear_refs resets the peak)."""
+    with open("/proc/self/clear_refs", "w") as clear:
+        clear.write("5")
+    before = resident_kib("VmRSS")
+    made = convert()
+    return made, (resident_kib("VmHWM") - before) / 1024
+
+
 class BoundedMemory(unittest.TestCase):
     @unittest.skipUnless(os.path.exists("/proc/self/clear_refs"), "no /proc/self/clear_refs")
     def test_200_mb_go_through_in_bounded_memory(self):
@@ -183,41 +263,9 @@ class BoundedMemory(unittest.TestCase):
         line = b"bsgrubs sangs rgyas chos dang tshogs kyi mchog rnams la/\n" * 99 + b"ka kax\n"
         expected_line = sylvert.to_unicode(line).text.encode("utf-8")
         lines = 200_000_000 // len(line)
-
-        class Repeated(io.RawIOBase):
-            """The block again and again, 200 MB of it, never held whole."""
-            left = lines
-
-            def readable(self):
-                return True
-
-            def read(self, size):
-                count = min(max(size // len(line), 1), self.left)
-                self.left -= count
-                return line * count
-
-        class Checked(io.RawIOBase):
-            """Takes the output and checks it against the block's, never holding it whole."""
-            size, wrong = 0, 0
-
-            def writable(self):
-                return True
-
-            def write(self, data):
-                start = self.size % len(expected_line)
-                expected = (expected_line * (len(data) // len(expected_line) + 2))[
-                    start:start + len(data)]
-                self.wrong += data != expected
-                self.size += len(data)
-                return len(data)
-
-        # The peak resident memory, reset to the present one (Linux: 5 > clear_refs).
-        with open("/proc/self/clear_refs", "w") as clear:
-            clear.write("5")
-        before = resident_kib("VmRSS")
-        out = Checked()
-        diagnostics = sylvert.convert_file(Repeated(), out)
-        growth_mib = (resident_kib("VmHWM") - before) / 1024
+        out = Checked(expected_line)
+        diagnostics, growth_mib = peak_growth_mib(
+            lambda: sylvert.convert_file(Repeated(line, lines), out))
         print(f"\n200 MB through convert_file: peak RSS grew by {growth_mib:.1f} MiB")
         self.assertEqual(out.size, len(expected_line) * lines)
         self.assertEqual(out.wrong, 0)
@@ -225,6 +273,22 @@ class BoundedMemory(unittest.TestCase):
         self.assertEqual(diagnostics[-1].line, 100 * lines)
         self.assertLess(growth_mib, 32)  # a copy of the input alone would be 190 MiB
 
+    @unittest.skipUnless(os.path.exists("/proc/self/clear_refs"), "no /proc/self/clear_refs")
+    def test_100_mb_of_tibetan_go_back_in_bounded_memory(self):
+        # A block of 100 lines of Tibetan, one with a mark that has no romanised form.
+        block = ("བསྒྲུབས་སངས་རྒྱས་ཆོས་དང་ཚོགས་ཀྱི་མཆོག་རྣམས་ལ།\n" * 99 + "ཀ་༄\n").encode("utf-8")
+        expected_block = sylvert.to_romanised(block).text.encode("utf-8")
+        blocks = 100_000_000 // len(block)
+        out = Checked(expected_block)
+        diagnostics, growth_mib = peak_growth_mib(lambda: sylvert.convert_file(
+            Repeated(block, blocks), out, direction="to_romanised"))
+        print(f"\n100 MB of Tibetan back through convert_file: peak RSS grew by "
+              f"{growth_mib:.1f} MiB")
+        self.assertEqual(out.size, len(expected_block) * blocks)
+        self.assertEqual(out.wrong, 0)
+        self.assertEqual(len(diagnostics), blocks)
+        self.assertEqual((diagnostics[-1].line, diagnostics[-1].column), (100 * blocks, 3))
+        self.assertLess(growth_mib, 32)  # a copy of the input alone would be 95 MiB
 
 if __name__ == "__main__":
     unittest.main()

@@ -164,7 +164,7 @@ class Module(unittest.TestCase):
                          public)
 
     def test_help_documents_every_function(self):
-        for function in [sylvert.to_unicode, sylvert.convert_file]:
+        for function in [sylvert.to_unicode, sylvert.to_romanised, sylvert.convert_file]:
             self.assertTrue(function.__doc__.startswith(function.__name__ + "("))
 
 
