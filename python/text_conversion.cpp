@@ -98,8 +98,8 @@ std::string_view text_bytes(const py::handle& text, py::object& owner) {
 // A large text converted in parts on several threads, without the GIL.
 py::object converted_in_parts(std::string_view text, const options& settings, direction way) {
   // The text stays alive and unchanged: str and bytes are immutable, and the caller
-  // holds it (or the bytes made of it). Each part is decoded as soon as it is done, with the GIL, while the
-  // later ones convert; the parts' strings are joined at the end.
+  // holds it (or the bytes made of it). Each part is decoded as soon as it is done, with the GIL,
+  // while the later ones convert; the parts' strings are joined at the end.
   std::optional<parts_conversion> parts;
   {
     const py::gil_scoped_release unlocked;
