@@ -150,4 +150,28 @@ result to_romanised(std::string_view unicode, const options& settings) {
 
 const char* version() noexcept { return SYLVERT_VERSION; }
 
+const char* kind_name(diagnostic_kind kind) noexcept {
+  switch (kind) { // a kind the library gains and this lacks is a warning (-Wswitch)
+  case diagnostic_kind::upper_case:
+    return "upper_case";
+  case diagnostic_kind::brace:
+    return "brace";
+  case diagnostic_kind::too_long:
+    return "too_long";
+  case diagnostic_kind::no_vowel:
+    return "no_vowel";
+  case diagnostic_kind::bad_suffix:
+    return "bad_suffix";
+  case diagnostic_kind::bad_postsuffix:
+    return "bad_postsuffix";
+  case diagnostic_kind::bad_prefix_cluster:
+    return "bad_prefix_cluster";
+  case diagnostic_kind::no_romanised_form:
+    return "no_romanised_form";
+  case diagnostic_kind::invalid_encoding:
+    return "invalid_encoding";
+  }
+  return "unknown";
+}
+
 } // namespace sylvert

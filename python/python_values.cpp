@@ -11,32 +11,6 @@ namespace sylvert::python {
 
 namespace {
 
-// The kinds' names in Python. A kind the library gains and this lacks is a warning here
-// (-Wswitch), and reads "unknown" until it is named.
-constexpr std::string_view kind_name(diagnostic_kind kind) {
-  switch (kind) {
-  case diagnostic_kind::upper_case:
-    return "upper_case";
-  case diagnostic_kind::brace:
-    return "brace";
-  case diagnostic_kind::too_long:
-    return "too_long";
-  case diagnostic_kind::no_vowel:
-    return "no_vowel";
-  case diagnostic_kind::bad_suffix:
-    return "bad_suffix";
-  case diagnostic_kind::bad_postsuffix:
-    return "bad_postsuffix";
-  case diagnostic_kind::bad_prefix_cluster:
-    return "bad_prefix_cluster";
-  case diagnostic_kind::no_romanised_form:
-    return "no_romanised_form";
-  case diagnostic_kind::invalid_encoding:
-    return "invalid_encoding";
-  }
-  return "unknown";
-}
-
 // The record types, made once at import; the module keeps them for the life of the
 // interpreter, and so do these references (never released: a static py::object would be
 // released after the interpreter has gone).
@@ -150,7 +124,7 @@ py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
     const diagnostic_record& d = reports[i];
     PyObject*& name = kind_strings[static_cast<std::uint8_t>(d.kind)];
     if (name == nullptr) {
-      const std::string_view spelt = kind_name(d.kind);
+      const std::string_view spelt = sylvert::kind_name(d.kind);
       name = py::str(spelt.data(), spelt.size()).release().ptr();
     }
     list[i] =

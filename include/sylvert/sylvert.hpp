@@ -179,4 +179,8 @@ SYLVERT_API result to_romanised(std::string_view unicode, const options& setting
 // The library's version, "1.0.0".
 SYLVERT_API const char* version() noexcept;
 
+// A kind's name, as bindings and messages give it: "upper_case", "bad_suffix",
+// "invalid_encoding" and so on, the enumerator's own name.
+SYLVERT_API const char* kind_name(diagnostic_kind kind) noexcept;
+
 } // namespace sylvert

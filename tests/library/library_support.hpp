@@ -14,29 +14,7 @@
 
 namespace sylvert::testing {
 
-inline const char* kind_name(diagnostic_kind kind) {
-  switch (kind) {
-  case diagnostic_kind::upper_case:
-    return "upper_case";
-  case diagnostic_kind::brace:
-    return "brace";
-  case diagnostic_kind::too_long:
-    return "too_long";
-  case diagnostic_kind::no_vowel:
-    return "no_vowel";
-  case diagnostic_kind::bad_suffix:
-    return "bad_suffix";
-  case diagnostic_kind::bad_postsuffix:
-    return "bad_postsuffix";
-  case diagnostic_kind::bad_prefix_cluster:
-    return "bad_prefix_cluster";
-  case diagnostic_kind::no_romanised_form:
-    return "no_romanised_form";
-  case diagnostic_kind::invalid_encoding:
-    return "invalid_encoding";
-  }
-  return "?";
-}
+using sylvert::kind_name;
 
 // "bad_suffix 1:4+3", the place of a diagnostic, for comparing lists of them.
 inline std::string place(const diagnostic_record& d) {
