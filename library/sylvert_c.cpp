@@ -79,7 +79,7 @@ template <typename Make> sylvert_handle* created(Make&& make) {
 extern "C" {
 
 sylvert_options sylvert_default_options(void) {
-  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1, 0};
+  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1, 0, 0};
 }
 
 sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
@@ -90,9 +90,10 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
       chosen.threads < 1 || chosen.threads > 2)
     return nullptr;
   const callbacks to{write, report, user};
-  const sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
-                                  static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
-                                  chosen.ewts != 0};
+  sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
+                            static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
+                            chosen.ewts != 0};
+  settings.text_starts = chosen.continues == 0;
   switch (conversion) {
   case SYLVERT_NORMALISER:
     return created(

@@ -122,7 +122,9 @@ const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handl
 // 'none': the syllable as written; to Tibetan only), format ('utf8', 'utf8-crlf', or
 // 'utf16le', to Tibetan only: the programs' bytes, with a byte-order mark and CR LF),
 // onOutput (if given, called with each piece of output as it is made, a view of the
-// module's memory valid during the call only; feed and finish then return none).
+// module's memory valid during the call only; feed and finish then return none),
+// continues (true for a part of a text cut after a line feed, other than its first: a
+// byte-order mark there is text, not skipped).
 export class Converter {
   #handle;
   #user;
@@ -133,17 +135,18 @@ export class Converter {
   #back;
 
   constructor({ direction = 'to-unicode', ewts = false, reports = 'inline', format = 'utf8',
-    onOutput = null } = {}) {
+    onOutput = null, continues = false } = {}) {
     const conversion = choice(directions, direction, 'direction');
     this.#back = direction === 'to-romanised';
     this.#onOutput = onOutput;
     const formatCode = choice(this.#back ? romanisedFormats : formats, format, 'format');
-    const options = exports_.malloc(16);
-    const view = new DataView(exports_.memory.buffer, options, 16);
+    const options = exports_.malloc(20);
+    const view = new DataView(exports_.memory.buffer, options, 20);
     view.setInt32(0, formatCode, true);
     view.setInt32(4, choice(reportModes, reports, 'reports'), true);
     view.setUint32(8, 1, true); // threads
     view.setInt32(12, ewts ? 1 : 0, true);
+    view.setInt32(16, continues ? 1 : 0, true);
     this.#user = nextUser++;
     this.#handle = exports_.sylvert_create(conversion, options, writeSlot, reportSlot, this.#user);
     exports_.free(options);

@@ -72,6 +72,8 @@ typedef struct sylvert_options {
   int reports;      /* a sylvert_reports */
   unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
   int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
+  int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
+                       (a part of a large file): a byte-order mark at its start is text */
 } sylvert_options;
 
 /* A report and where it stands in the input (for the pipeline, in the romanised text). */

@@ -87,6 +87,17 @@ int main(void) {
   CHECK(c.first.line == 1 && c.first.column == 4 && c.first.length == 1 && c.first.offset == 8);
   CHECK(strcmp(c.message, "no romanised form for U+0F04") == 0);
 
+  /* A text that continues an earlier one has no byte-order mark: the same bytes are
+   * UTF-8 there, and not valid. */
+  memset(&c, 0, sizeof c);
+  options.continues = 1;
+  s = sylvert_create(SYLVERT_REVERSE, &options, write_text, take_report, &c);
+  CHECK(sylvert_feed(s, "\xFE\xFF\x0F\x42", 4) == SYLVERT_OK);
+  CHECK(sylvert_finish(s) == SYLVERT_OK);
+  sylvert_free(s);
+  CHECK(c.reports >= 1 && c.first.kind == SYLVERT_INVALID_ENCODING && c.first.offset == 0);
+  options.continues = 0;
+
   /* Refusals. */
   CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
   CHECK(sylvert_create(7, NULL, write_text, NULL, &c) == NULL);
