@@ -34,6 +34,7 @@ worker.onmessage = ({ data }) => {
   if (data.type === 'ready') {
     document.body.dataset.ready = '1';
     convertText();
+    setTimeout(workerPool, 500);
     return;
   }
   const waiting = awaited.get(data.id);
@@ -192,21 +193,102 @@ input.addEventListener('scroll', () => {
   marks.scrollTop = input.scrollTop;
 });
 
-// A file: into the text area if it is small, else converted whole in the worker with
+// Large files in parts, cut after line feeds, converted at once by several workers (as
+// the command's -j does): lines are independent, so the parts' outputs and problems
+// joined in order are one conversion's. The workers start once the page is ready, so that
+// a file does not wait for them.
+const fileWorkers = Math.max(1, Math.min(8, navigator.hardwareConcurrency || 1));
+const smallestPart = 1 << 20;
+let pool = null;
+function workerPool() {
+  pool ??= Array.from({ length: fileWorkers }, () => {
+    const member = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    const answers = new Map();
+    const ready = new Promise((resolve) => {
+      member.onmessage = ({ data }) => {
+        if (data.type === 'ready') return resolve();
+        const waiting = answers.get(data.id);
+        if (data.type === 'progress') return waiting.onProgress(data);
+        answers.delete(data.id);
+        if (data.type === 'error') waiting.reject(new Error(data.message));
+        else waiting.resolve(data);
+      };
+    });
+    return async (message, onProgress) => {
+      await ready;
+      const id = ++lastMessage;
+      return new Promise((resolve, reject) => {
+        answers.set(id, { resolve, reject, onProgress });
+        member.postMessage({ ...message, id });
+      });
+    };
+  });
+  return pool;
+}
+
+// Tibetan in UTF-16 is read whole: a line feed's byte alone is no place to cut it.
+async function cutsInParts(chosen) {
+  if (!back()) return true;
+  const head = new Uint8Array(await chosen.slice(0, 2).arrayBuffer());
+  return !((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff));
+}
+
+// The parts' answers, in order, as one: line numbers (and on the way back byte offsets)
+// go on from the parts before; a part that met a 0x1A ends the file.
+function joined(answers, format) {
+  const problems = [];
+  const blobs = [];
+  let count = 0;
+  let lines = 0;
+  let convertingMs = 0;
+  for (const answer of answers) {
+    blobs.push(answer.blob);
+    count += answer.count;
+    convertingMs += answer.convertingMs;
+    for (const d of answer.problems.slice(0, Math.max(0, shownProblems - problems.length))) {
+      problems.push({ ...d, line: d.line + lines,
+        ...(d.offset === undefined ? {} : { offset: d.offset + answer.from }) });
+    }
+    lines += answer.lines;
+    if (answer.ended) break;
+  }
+  return { ...answers[0], blob: new Blob(blobs, { type: answers[0].blob.type }), problems, count,
+    convertingMs, format };
+}
+
+// A file: into the text area if it is small, else converted whole in the workers with
 // its beginning shown.
 let file = null;
 let fileResult = null;
 async function convertFile() {
   const number = ++lastText;
   const format = chosenFormat();
+  const started = performance.now();
   progress.max = Math.max(file.size, 1);
   progress.value = 0;
   showStatus(`Converting ${file.name}…`);
-  const result = await ask({ type: 'file', source: file, options: options(), format,
-    name: file.name }, ({ done, total }) => {
-    progress.max = Math.max(total, 1);
-    progress.value = done;
-  });
+  const workers = workerPool();
+  const partSize = (await cutsInParts(file))
+    ? Math.max(smallestPart, Math.ceil(file.size / (4 * workers.length))) : file.size;
+  const parts = [];
+  for (let start = 0; start < file.size || parts.length === 0; start += partSize)
+    parts.push({ start, end: Math.min(start + partSize, file.size) });
+  const done = new Array(parts.length).fill(0);
+  const answers = new Array(parts.length);
+  let next = 0;
+  const asking = options();
+  await Promise.all(workers.map(async (askWorker) => {
+    while (next < parts.length) {
+      const index = next++;
+      answers[index] = await askWorker({ type: 'file', source: file, options: asking, format,
+        name: file.name, part: parts[index] }, (reached) => {
+        done[index] = reached.done;
+        progress.value = Math.min(progress.max, done.reduce((a, b) => a + b, 0));
+      });
+    }
+  }));
+  const result = { ...joined(answers, format), milliseconds: performance.now() - started,
+    workers: workers.length, parts: parts.length };
   progress.value = progress.max;
   if (number !== lastText) return result;
   fileResult = { ...result, key: optionsKey(format) };
@@ -218,7 +300,7 @@ async function convertFile() {
   const megabytes = result.inputSize / 1e6;
   const seconds = result.milliseconds / 1000;
   timings.files.push({ bytes: result.inputSize, convertMs: result.milliseconds,
-    convertingMs: result.convertingMs });
+    convertingMs: result.convertingMs, workers: result.workers, parts: result.parts });
   status.textContent += ` ${file.name}: ${megabytes.toFixed(1)} MB in ${seconds.toFixed(2)} s ` +
     `(${(megabytes / seconds).toFixed(0)} MB/s). The output shows its beginning; ` +
     'Download saves all of it.';

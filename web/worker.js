@@ -16,47 +16,89 @@ function convertText({ id, text, options }) {
   postMessage({ type: 'text', id, ...result, milliseconds: performance.now() - start });
 }
 
-// A file or a text, in the chosen format, as a Blob to save. The output gathers in a
-// buffer that becomes a part of the Blob each time it fills: one copy on its way.
-async function convertFile({ id, source, options, format, name }) {
+const lineFeed = 10;
+const substitute = 0x1a; // ends a romanised text: nothing after it is converted
+
+// Where a part of a file meant to begin or end at byte `at` really does: just after the
+// first line feed from at - 1 on, so that each part holds whole lines and two neighbouring
+// parts cut at the same byte. A line longer than a part lies in one part (its neighbours
+// are then empty).
+function cutAt(blob, reader, at) {
+  if (at <= 0 || at >= blob.size) return Math.max(0, Math.min(at, blob.size));
+  for (let from = at - 1; from < blob.size; from += 1 << 16) {
+    const bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(from, from + (1 << 16))));
+    const feed = bytes.indexOf(lineFeed);
+    if (feed >= 0) return from + feed + 1;
+  }
+  return blob.size;
+}
+
+function lineFeeds(bytes) {
+  let count = 0;
+  for (let at = bytes.indexOf(lineFeed); at >= 0; at = bytes.indexOf(lineFeed, at + 1)) ++count;
+  return count;
+}
+
+// A file or a text, in the chosen format, as a Blob to save; or one part of a file (part:
+// the bytes from start to end, moved to the line feeds after them), converted as a text of
+// its own: the page joins the parts. The output gathers in a buffer that becomes a part of
+// the Blob each time it fills: one copy on its way.
+async function convertFile({ id, source, options, format, name, part = null }) {
   const start = performance.now();
+  const blob = typeof source === 'string' ? new Blob([source]) : source;
+  const reader = new FileReaderSync(); // a worker may read at once
+  const from = part ? cutAt(blob, reader, part.start) : 0;
+  const to = part ? Math.max(from, cutAt(blob, reader, part.end)) : blob.size;
+  const continues = from > 0;
+  const romanised = options.direction !== 'to-romanised';
   const parts = [];
-  let buffer = new Uint8Array(chunkSize * 4);
+  let buffer = new Uint8Array(Math.min(chunkSize, to - from + 1) * 4);
   let used = 0;
   let preview = null;
+  // A later part's UTF-16 starts without the byte-order mark: one for the whole file.
+  let skip = continues && format === 'utf16le' ? 2 : 0;
   const flush = () => {
     preview ??= buffer.slice(0, Math.min(used, 1 << 16));
     parts.push(new Blob([buffer.subarray(0, used)]));
     used = 0;
   };
-  const onOutput = (bytes) => {
+  const onOutput = (whole) => {
+    const bytes = skip > 0 ? whole.subarray(Math.min(skip, whole.length)) : whole;
+    skip -= whole.length - bytes.length;
     if (used + bytes.length > buffer.length) flush();
     if (bytes.length > buffer.length) buffer = new Uint8Array(bytes.length);
     buffer.set(bytes, used);
     used += bytes.length;
   };
-  const converter = new Converter({ ...options, format, onOutput });
-  const blob = typeof source === 'string' ? new Blob([source]) : source;
-  const reader = new FileReaderSync(); // a worker may read at once
+  const converter = new Converter({ ...options, format, onOutput, continues });
   const problems = [];
   let count = 0;
   let converting = 0; // ms in the converter, without reading and saving
+  let lines = 0;
+  let ended = false;
   const takeProblems = () => {
     const found = converter.takeDiagnostics();
     count += found.length;
     problems.push(...found.slice(0, Math.max(0, shownProblems - problems.length)));
   };
   try {
-    for (let at = 0; at < blob.size; at += chunkSize) {
-      const chunk = new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, at + chunkSize)));
+    for (let at = from; at < to && !ended; at += chunkSize) {
+      let chunk = new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, Math.min(at + chunkSize,
+        to))));
+      const stop = romanised ? chunk.indexOf(substitute) : -1;
+      if (stop >= 0) {
+        chunk = chunk.subarray(0, stop);
+        ended = true;
+      }
+      if (part) lines += lineFeeds(chunk);
       const fed = performance.now();
       converter.feed(chunk);
       converting += performance.now() - fed;
       takeProblems();
-      postMessage({ type: 'progress', id, done: Math.min(at + chunkSize, blob.size),
-        total: blob.size });
+      postMessage({ type: 'progress', id, done: Math.min(at + chunkSize, to) - from,
+        total: to - from });
     }
-    converter.finish();
+    if (to > from || !continues) converter.finish();
     takeProblems();
     flush();
   } finally {
@@ -64,7 +106,8 @@ async function convertFile({ id, source, options, format, name }) {
   }
   const output = new Blob(parts, { type: mediaTypes[format] });
   postMessage({ type: 'file', id, blob: output, name, format, problems, count, preview,
-    inputSize: blob.size, convertingMs: converting, milliseconds: performance.now() - start });
+    inputSize: blob.size, from, lines, ended, convertingMs: converting,
+    milliseconds: performance.now() - start });
 }
 
 onmessage = async ({ data }) => {

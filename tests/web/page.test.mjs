@@ -215,6 +215,32 @@ test('a 20 MB file is converted in the worker and saved as the command writes it
     await page.close();
   });
 
+test('a file cut into parts for the workers converts as one text: a byte-order mark, a line ' +
+  'longer than a part, a late report, a 0x1A', { skip }, async () => {
+  const page = await openPage();
+  const path = `${workDir}/parts.txt`;
+  const lines = 'bkra shis bde legs/\n'.repeat(150_000); // 3 MB: several parts
+  const long = `${'sangs rgyas '.repeat(200_000)}kax/\n`; // 2.4 MB in one line
+  writeFileSync(path, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(lines + long +
+    lines + 'chos kax dang/\n' + lines), Buffer.from('bsgrubss/\x1absgrubss/\n' + lines)]));
+  const input = await page.$('#file');
+  await input.uploadFile(path);
+  await page.waitForSelector('body[data-file-converted="1"]', { timeout: 120_000 });
+  const { parts } = await page.evaluate(() => window.sylvertTimings.files[0]);
+  assert.ok(parts > 4);
+  const expected = native(readFileSync(path));
+  const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
+    line: Number(item.dataset.line), column: Number(item.dataset.column),
+    message: item.textContent.replace(/^\d+:\d+: /, '') })));
+  assert.deepEqual(listed.map((p) => p.line), [150_001, 300_002, 450_003]);
+  assert.deepEqual(listed, expected.reports);
+  assert.equal(digest((await download(page)).bytes), digest(expected.stdout));
+  await page.select('#encoding', 'utf16le');
+  assert.equal(digest((await download(page)).bytes),
+    digest(native(readFileSync(path), ['--to=utf16']).stdout));
+  await page.close();
+});
+
 test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { skip },
   async () => {
     const path = corpus(100);
