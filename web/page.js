@@ -237,12 +237,12 @@ async function cutsInParts(chosen) {
 // go on from the parts before; a part that met a 0x1A ends the file.
 function joined(answers, format) {
   const problems = [];
-  const blobs = [];
+  const pieces = [];
   let count = 0;
   let lines = 0;
   let convertingMs = 0;
   for (const answer of answers) {
-    blobs.push(answer.blob);
+    pieces.push(...answer.pieces);
     count += answer.count;
     convertingMs += answer.convertingMs;
     for (const d of answer.problems.slice(0, Math.max(0, shownProblems - problems.length))) {
@@ -252,7 +252,8 @@ function joined(answers, format) {
     lines += answer.lines;
     if (answer.ended) break;
   }
-  return { ...answers[0], blob: new Blob(blobs, { type: answers[0].blob.type }), problems, count,
+  const type = `text/plain;charset=${format === 'utf16le' ? 'utf-16le' : 'utf-8'}`;
+  return { ...answers[0], pieces: null, blob: new Blob(pieces, { type }), problems, count,
     convertingMs, format };
 }
 

@@ -41,8 +41,10 @@ function lineFeeds(bytes) {
 
 // A file or a text, in the chosen format, as a Blob to save; or one part of a file (part:
 // the bytes from start to end, moved to the line feeds after them), converted as a text of
-// its own: the page joins the parts. The output gathers in a buffer that becomes a part of
-// the Blob each time it fills: one copy on its way.
+// its own, its output sent back in buffers (moved, not copied) that the page joins with the
+// other parts' into one Blob: a Blob made in each of several workers at once costs more
+// than the conversion. The output gathers in a buffer that becomes a piece of the output
+// each time it fills: one copy on its way.
 async function convertFile({ id, source, options, format, name, part = null }) {
   const start = performance.now();
   const blob = typeof source === 'string' ? new Blob([source]) : source;
@@ -51,15 +53,20 @@ async function convertFile({ id, source, options, format, name, part = null }) {
   const to = part ? Math.max(from, cutAt(blob, reader, part.end)) : blob.size;
   const continues = from > 0;
   const romanised = options.direction !== 'to-romanised';
-  const parts = [];
+  const pieces = [];
   let buffer = new Uint8Array(Math.min(chunkSize, to - from + 1) * 4);
   let used = 0;
   let preview = null;
   // A later part's UTF-16 starts without the byte-order mark: one for the whole file.
   let skip = continues && format === 'utf16le' ? 2 : 0;
-  const flush = () => {
+  const flush = (last = false) => {
     preview ??= buffer.slice(0, Math.min(used, 1 << 16));
-    parts.push(new Blob([buffer.subarray(0, used)]));
+    if (part) {
+      pieces.push(buffer.subarray(0, used));
+      if (!last) buffer = new Uint8Array(buffer.length);
+    } else {
+      pieces.push(new Blob([buffer.subarray(0, used)]));
+    }
     used = 0;
   };
   const onOutput = (whole) => {
@@ -100,14 +107,14 @@ async function convertFile({ id, source, options, format, name, part = null }) {
     }
     if (to > from || !continues) converter.finish();
     takeProblems();
-    flush();
+    flush(true);
   } finally {
     converter.free();
   }
-  const output = new Blob(parts, { type: mediaTypes[format] });
-  postMessage({ type: 'file', id, blob: output, name, format, problems, count, preview,
-    inputSize: blob.size, from, lines, ended, convertingMs: converting,
-    milliseconds: performance.now() - start });
+  const answer = { type: 'file', id, name, format, problems, count, preview, inputSize: blob.size,
+    from, lines, ended, convertingMs: converting, milliseconds: performance.now() - start };
+  if (part) postMessage({ ...answer, pieces }, pieces.map((piece) => piece.buffer));
+  else postMessage({ ...answer, blob: new Blob(pieces, { type: mediaTypes[format] }) });
 }
 
 onmessage = async ({ data }) => {
