@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The page in Chromium (Debian's, driven by puppeteer-core), served on 127.0.0.1: what it
 // shows and saves is the native command's, its problems point at their syllables, and no
-// error reaches its console. Prints the worker's speed against the command's and the
+// error reaches its console. Prints the workers' speed against the command's and the
 // time a keystroke in a 1 MB text takes to convert; writes a screenshot.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -241,14 +241,15 @@ test('a file cut into parts for the workers converts as one text: a byte-order m
   await page.close();
 });
 
-test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { skip },
+test('speed: the workers on the 100 MB corpus and a keystroke in a 1 MB text', { skip },
   async () => {
     const path = corpus(100);
     const page = await openPage();
     const input = await page.$('#file');
     await input.uploadFile(path);
     await page.waitForSelector('body[data-file-converted="1"]', { timeout: 300_000 });
-    const { convertMs, convertingMs } = await page.evaluate(() => window.sylvertTimings.files[0]);
+    const { convertMs, convertingMs, workers } = await page.evaluate(() =>
+      window.sylvertTimings.files[0]);
     const timed = (command, args) => {
       const start = performance.now();
       assert.equal(spawnSync(command, args, { stdio: 'ignore' }).status, 0);
@@ -262,11 +263,11 @@ test('speed: the worker on the 100 MB corpus and a keystroke in a 1 MB text', { 
     const rate = (ms) => `${(100 / (ms / 1000)).toFixed(0)} MB/s`;
     const seconds = (ms) => `${(ms / 1000).toFixed(2)} s (${rate(ms)})`;
     const ratio = (ms) => (ms / convertMs).toFixed(2);
-    print(`100 MB corpus: the page's worker ${seconds(convertMs)} from the file to the Blob ` +
-      `to save, of which ${seconds(convertingMs)} in the converter; sylvert on one thread ` +
-      `${seconds(oneThread)}, -j1 (two threads) ${seconds(twoThreads)}, on all threads ` +
-      `${seconds(allThreads)}: the worker at ${ratio(oneThread)} of one thread's speed, ` +
-      `${ratio(twoThreads)} of -j1's`);
+    print(`100 MB corpus: the page's ${workers} workers ${seconds(convertMs)} from the file to ` +
+      `the Blob to save, their time in the converter summed ${seconds(convertingMs)}; sylvert ` +
+      `on one thread ${seconds(oneThread)}, -j1 (two threads) ${seconds(twoThreads)}, on all ` +
+      `threads ${seconds(allThreads)}: the page at ${ratio(oneThread)} of one thread's speed, ` +
+      `${ratio(twoThreads)} of -j1's, ${ratio(allThreads)} of all threads'`);
     await page.close();
 
     const typing = await openPage();
