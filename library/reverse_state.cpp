@@ -116,10 +116,7 @@ void reverse_state::finish() {
   flush_syllable();
   if (held_tsheg_)
     write_tsheg();
-  if (held_cr_) {
-    held_cr_ = false;
-    no_form(U'\r', held_cr_offset_);
-  }
+  release_held_cr();
   close_no_form();
   flush_output();
   // Ready for a new text.
@@ -336,10 +333,7 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
   if (c >= 0x0F00 && c <= 0x0FFF && syllable_characters[c & 0xFF]) {
     if (held_tsheg_)
       write_tsheg();
-    if (held_cr_) {
-      held_cr_ = false;
-      no_form(U'\r', held_cr_offset_);
-    }
+    release_held_cr();
     close_no_form();
     if (syllable_size_ == syllable_.size())
       flush_syllable(); // a syllable this long is no spelling; it is spelled in parts
@@ -368,10 +362,7 @@ void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
   }
   if (held_tsheg_ && (held_cr_ || c != U'\r'))
     write_tsheg();
-  if (held_cr_) {
-    held_cr_ = false;
-    no_form(U'\r', held_cr_offset_);
-  }
+  release_held_cr();
   if (c == U'\r') {
     held_cr_ = true;
     held_cr_offset_ = offset;
@@ -406,6 +397,15 @@ void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
     last_ = c == U'\u0F0D' ? last_piece::mark : last_piece::other;
   }
   ++column_;
+}
+
+// A CR held in case a line feed came next: none did, and a lone CR has no romanised
+// form.
+void reverse_state::release_held_cr() {
+  if (!held_cr_)
+    return;
+  held_cr_ = false;
+  no_form(U'\r', held_cr_offset_);
 }
 
 void reverse_state::write_tsheg() {

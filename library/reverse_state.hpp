@@ -59,6 +59,7 @@ private:
   void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
+  void release_held_cr();
   void close_no_form();
   void write(std::string_view bytes);
   // The first size bytes of an array of padding bytes: copied whole, a copy of fixed size
