@@ -4,6 +4,7 @@
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
+#include "common/file_identity.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,6 @@ namespace {
 
 // The system's reason for the last failure, as "No such file or directory".
 std::string reason(int error) { return std::strerror(error); }
-
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 class runner {
 public:
@@ -61,7 +58,7 @@ private:
     for (const std::string& name : chosen_.inputs) {
       struct stat in {};
       const bool opened = name == "-" ? fstat(0, &in) == 0 : stat(name.c_str(), &in) == 0;
-      if (opened && same_file(in, out)) {
+      if (opened && common::same_file(in, out)) {
         std::fprintf(stderr, "sylvert: %s: input file is output file\n",
                      name == "-" ? "-" : name.c_str());
         return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "programs/program_entry.hpp"
 
+#include "common/file_identity.hpp"
 #include "common/prefix_compare.hpp"
 #include "programs/standard_streams.hpp"
 
@@ -22,17 +23,6 @@ int fail_to_open(const program& prog, const char* name) {
   return 1;
 }
 
-// Whether output_name is an existing regular file that is the open input (the same
-// device and inode, through a link or not): opening it for writing would empty the input
-// before it is read.
-bool is_the_input(std::FILE* input, const char* output_name) {
-  struct stat in {};
-  struct stat out {};
-  if (fstat(fileno(input), &in) != 0 || stat(output_name, &out) != 0)
-    return false;
-  return S_ISREG(out.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
-
 } // namespace
 
 int run_program(const program& prog, int argc, char** argv) {
@@ -50,7 +40,7 @@ int run_program(const program& prog, int argc, char** argv) {
     return fail_to_open(prog, input_name);
 
   const bool to_stdout = common::begins_with(output_name, "stdout:");
-  if (!to_stdout && is_the_input(input.stream, output_name)) {
+  if (!to_stdout && common::names_open_file(input.stream, output_name)) {
     std::printf("%s: input and output are the same file\n", prog.name);
     return 1;
   }

@@ -5,6 +5,8 @@
 // is called with it.
 #include "python/file_conversion.hpp"
 
+#include "common/file_identity.hpp"
+
 #include "python/python_values.hpp"
 
 #include <cerrno>
@@ -83,11 +85,7 @@ public:
 
   // Whether path names the regular file this has open.
   bool is(const std::string& path) const {
-    struct stat open {};
-    struct stat named {};
-    return file_ != nullptr && fstat(fileno(file_), &open) == 0 && S_ISREG(open.st_mode) &&
-           stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return file_ != nullptr && common::names_open_file(file_, path.c_str());
   }
 
 protected:
