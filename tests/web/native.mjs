@@ -28,17 +28,22 @@ export function parseReports(text) {
   return reports;
 }
 
-// A romanised text of the given size, the same for a seed: ordinary syllables, Sanskrit
-// stacks, misspellings, capitals, braces, digits, "_", CR LF and letters of other
-// scripts (not Tibetan: the command notes Tibetan script in its input).
-export function generatedText(seed, size) {
+// Numbers below n, the same for a seed (xorshift).
+function numbers(seed) {
   let state = seed >>> 0 || 1;
-  const next = (n) => {
+  return (n) => {
     state ^= state << 13;
     state ^= state >>> 17;
     state ^= state << 5;
     return (state >>> 0) % n;
   };
+}
+
+// A romanised text of the given size, the same for a seed: ordinary syllables, Sanskrit
+// stacks, misspellings, capitals, braces, digits, "_", CR LF and letters of other
+// scripts (not Tibetan: the command notes Tibetan script in its input).
+export function generatedText(seed, size) {
+  const next = numbers(seed);
   const pieces = [
     'bkra', 'shis', 'bde', 'legs', 'sangs', 'rgyas', 'bsgrubs', "'khor", 'rgya', 'mtsho',
     'dbang', 'phyug', 'g.yag', 'kSa', 'oM', 'hUM', 'pad+ma', 'swA', 'hA', "khye'us", 'kadz',
@@ -64,13 +69,7 @@ export function generatedText(seed, size) {
 // forms (U+0F43 and U+0F42 U+0FB7), digits, marks with no romanised form (U+0F00,
 // U+0F04), Latin letters, a stray subjoined letter, CR LF, and bytes that are no UTF-8.
 export function generatedTibetan(seed, size) {
-  let state = seed >>> 0 || 1;
-  const next = (n) => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) % n;
-  };
+  const next = numbers(seed);
   const pieces = [
     'བཀྲ་', 'ཤིས་', 'བདེ་', 'ལེགས', '།', '༎', 'སངས་', 'རྒྱས་', 'གཡག', 'གྱ', 'འཁོར་', 'རྒྱ་',
     'མཚོ', 'དབང་ཕྱུག', 'ཀྵ', 'ཨོཾ', 'ཧཱུྃ', 'པདྨ', 'སྭཱ', 'ཧཱ', '\u0F43', '\u0F42\u0FB7', '\u0F73',
