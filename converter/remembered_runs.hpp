@@ -45,8 +45,7 @@ public:
   // 2^bits places (bits from 1 to most_bits): tests and fuzzers make the cache tiny, so
   // that runs are evicted and both places of a pair are used, and so cheap to make.
   explicit remembered_runs(unsigned bits = most_bits)
-      : shift_(64 - bits), pairs_(std::size_t{1} << (bits - 1)),
-        places_(std::make_unique<pair[]>(pairs_)) {}
+      : shift_(64 - bits), places_(std::make_unique<pair[]>(std::size_t{1} << (bits - 1))) {}
 
   // The place of the pair for key that holds it, if either does; the first place
   // otherwise. The place is chosen without a branch: which of the two holds a key is no
@@ -66,8 +65,6 @@ public:
     std::copy_n(units, size, place.units.begin());
   }
 
-  void clear() noexcept { std::fill_n(places_.get(), pairs_, pair{}); }
-
 private:
   // A pair of places is one cache line.
   struct alignas(2 * sizeof(run)) pair {
@@ -80,7 +77,6 @@ private:
   }
 
   unsigned shift_;
-  std::size_t pairs_;
   std::unique_ptr<pair[]> places_; // zeroed: a key 0 marks an empty place
 };
 
