@@ -62,16 +62,6 @@ constexpr bool has_letter_code(char32_t c) {
       return false;
   return true;
 }
-constexpr std::array<bool, 256> syllable_characters = [] {
-  std::array<bool, 256> table{};
-  for (char32_t c = 0x0F00; c <= 0x0FFF; ++c)
-    table[c - block_start] = has_letter_code(c);
-  return table;
-}();
-
-static_assert(syllable_characters[0x43] && syllable_characters[0x73] && syllable_characters[0xB1] &&
-              !syllable_characters[0x04] && !syllable_characters[0x0B] &&
-              !syllable_characters[0x6A]);
 
 // A letter of the letter tables that is a decomposed pair (U+0F43 is U+0F42 U+0FB7):
 // the pair's second unit, under the first, is composed back into it.
@@ -281,9 +271,16 @@ private:
 
 } // namespace
 
-bool is_syllable_character(char32_t character) noexcept {
-  return in_block(character) && syllable_characters[character - block_start];
-}
+constexpr std::array<bool, 256> tibetan_syllable_characters = [] {
+  std::array<bool, 256> table{};
+  for (char32_t c = 0x0F00; c <= 0x0FFF; ++c)
+    table[c - block_start] = has_letter_code(c);
+  return table;
+}();
+
+static_assert(tibetan_syllable_characters[0x43] && tibetan_syllable_characters[0x73] &&
+              tibetan_syllable_characters[0xB1] && !tibetan_syllable_characters[0x04] &&
+              !tibetan_syllable_characters[0x0B] && !tibetan_syllable_characters[0x6A]);
 
 std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept {
   std::size_t size = 0;

@@ -7,6 +7,7 @@
 // U+0F42 U+0FB1 is gya (the root ga with the subscript ya); U+0F56 U+0F74 U+0F51 U+0FA2
 // is bud+Da, the subjoined dha standing under a da that no cluster holds.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -17,8 +18,13 @@ inline constexpr std::size_t longest_parsed_syllable = 48;
 
 // Whether a character belongs to a syllable and has a letter code: a letter, a
 // subjoined letter, a subscript, a vowel sign, the anusvara or the visarga as the
-// converter writes them, or a character that decomposes into them (U+0F43, U+0F73).
-bool is_syllable_character(char32_t character) noexcept;
+// converter writes them, or a character that decomposes into them (U+0F43, U+0F73). The
+// table is by character - U+0F00, for loops that take the Tibetan block apart.
+extern const std::array<bool, 256> tibetan_syllable_characters;
+inline bool is_syllable_character(char32_t character) noexcept {
+  return character >= 0x0F00 && character <= 0x0FFF &&
+         tibetan_syllable_characters[character - 0x0F00];
+}
 
 // Brings syllable characters into the forms the converter writes: the canonical
 // decomposition and order of Unicode, then the aspirated letters and kssa composed again

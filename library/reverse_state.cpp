@@ -31,14 +31,6 @@ struct mark_spelling {
 const mark_spelling tsheg_spelling('/');
 const mark_spelling shad_spelling(',');
 
-// converter::is_syllable_character over the Tibetan block, for the loop over characters.
-const std::array<bool, 256> syllable_characters = [] {
-  std::array<bool, 256> table{};
-  for (char32_t c = 0; c < 256; ++c)
-    table[c] = converter::is_syllable_character(0x0F00 + c);
-  return table;
-}();
-
 constexpr std::uint64_t hash_step(std::uint64_t h, char16_t unit) {
   return (h + unit) * 0x9E3779B97F4A7C15ull;
 }
@@ -181,7 +173,7 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
   while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
          (data[i + 2] & 0xC0) == 0x80) {
     const unsigned low = (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F);
-    if (syllable_characters[low] && units < syllable_.size()) {
+    if (converter::tibetan_syllable_characters[low] && units < syllable_.size()) {
       if (units == 0)
         write_tsheg(); // the tsheg before this syllable, which no line end follows
       const char16_t c = static_cast<char16_t>(0x0F00 | low);
@@ -330,7 +322,7 @@ void reverse_state::report_invalid() {
 }
 
 void reverse_state::take(char32_t c, std::uint64_t offset) {
-  if (c >= 0x0F00 && c <= 0x0FFF && syllable_characters[c & 0xFF]) {
+  if (converter::is_syllable_character(c)) {
     if (held_tsheg_)
       write_tsheg();
     release_held_cr();
