@@ -2,8 +2,10 @@
 #include "normaliser/normaliser_driver.hpp"
 
 #include "normaliser/pair_results.hpp"
+#include "normaliser/pair_window.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -114,21 +116,20 @@ void normaliser_state::normalise_block(bool last) {
 
   // A step needs the next four bytes, or all there are once the input has ended.
   const std::size_t steps_end = last ? size : (size > longest_carry ? size - longest_carry : 0);
-  // Every position is looked up in the pair table, one after the other, and its byte
-  // is written; the output goes on only where the position is kept. The second byte of
-  // a two-byte spelling is not kept: "kh" writes "K" at the "k", and the "h" writes its
-  // own result, which the next position overwrites. A result below needs_a_step holds its
-  // byte and the two_byte_spelling bit. What the table buys is one load a position in
-  // place of the dependent chain of lookups that matching the rules takes (the byte's
-  // rules, then the bytes after it); the branches of that chain were predicted well. A
-  // loop unrolled four times measured no faster (sylvert1 on 100 MB: 0.28 s either way).
+  // Every position is looked up in the pair table, and its byte is written where the
+  // position begins a spelling of its own. The second byte of a two-byte spelling does
+  // not: "kh" writes "K" at the "k", and the "h" is passed over. A result below
+  // needs_a_step holds its byte and the two_byte_spelling bit. What the table buys is one
+  // load a position in place of the dependent chain of lookups that matching the rules
+  // takes (the byte's rules, then the bytes after it).
   const char* at = text;
+  const char* const end = text + size;
   buffer& current = buffer_of(next_block_);
   char* const normalised = current.letter_code.data();
   char* out = normalised;
   std::size_t kept = 1; // whether the position at begins a spelling of its own
-  // Converts the position at; false where it is a step that must wait for more text.
-  // The run stops at the end of the text, where the pair holds a run stop.
+  // One position: false where it is a step that must wait for more text. The run stops
+  // at the end of the text, where the pair holds a run stop.
   const auto convert_position = [&]() -> bool {
     const std::uint16_t result = pair_results[pair_at(at)];
     if (result >= needs_a_step && kept != 0) [[unlikely]] {
@@ -148,13 +149,38 @@ void normaliser_state::normalise_block(bool last) {
     ++at;
     return true;
   };
+  // The first count positions of the 64 at at, which must all be in the text, at once,
+  // and the steps among them one by one: false where a step must wait for more text.
+  // (sylvert1 on 100 MB to /dev/null, medians of 9: generated text 0.103 s against 0.117 s
+  // position by position, real text 0.110 s against 0.113 s; 26 % fewer instructions.)
+  pair_window window;
+  const auto convert_window = [&](std::size_t count) -> bool {
+    const char* const start = at;
+    look_up_pairs(start, window);
+    window_run run{out, kept != 0};
+    for (std::size_t from = 0; from < count;) {
+      const std::size_t stop = run_through(window, from, count, run);
+      out = run.out;
+      at = start + stop;
+      if (stop == count)
+        break;
+      kept = 1; // the step at stop
+      if (!convert_position())
+        return false;
+      from = static_cast<std::size_t>(at - start);
+      run = {out, true};
+    }
+    kept = run.starts ? 1 : 0;
+    return true;
+  };
+  const auto window_fits = [&] { return end - at >= static_cast<std::ptrdiff_t>(window_size); };
   std::size_t start_count = 0;
   if (!settings_.filter_twice) {
-    while (convert_position()) {
+    while (window_fits() ? convert_window(window_size) : convert_position()) {
     }
   } else {
-    // The same loop, stopping every sync_spacing bytes to note where a spelling begins:
-    // at the position reached, or, where that is the second byte of a two-byte spelling
+    // The same, stopping every sync_spacing bytes to note where a spelling begins: at
+    // the position reached, or, where that is the second byte of a two-byte spelling
     // ("h" of "kh"), at the byte before it.
     spelling_start* const starts = current.starts.data();
     bool more = true;
@@ -164,7 +190,11 @@ void normaliser_state::normalise_block(bool last) {
       starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
                                         : spelling_start{position - 1, letter_code - 1};
       const char* const stop = at + sync_spacing;
-      while (at < stop && (more = convert_position())) {
+      while (at < stop) {
+        const auto left = static_cast<std::size_t>(stop - at);
+        more = window_fits() ? convert_window(std::min(left, window_size)) : convert_position();
+        if (!more)
+          break;
       }
     }
   }

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "normaliser/pair_window.hpp"
+
+#include "normaliser/pair_results.hpp"
+
+#include <bit>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define SYLVERT_PAIR_WINDOW_SIMD 1
+#endif
+
+namespace sylvert::normaliser {
+
+void look_up_pairs_plain(const char* text, pair_window& window) noexcept {
+  window.two = window.step = 0;
+  for (std::size_t i = 0; i < window_size; ++i) {
+    const std::uint16_t result = pair_results[pair_at(text + i)];
+    window.bytes[i] = static_cast<char>(result);
+    window.two |= std::uint64_t{(result & two_byte_spelling) != 0} << i;
+    window.step |= std::uint64_t{result >= needs_a_step} << i;
+  }
+}
+
+std::uint64_t spelling_starts(std::uint64_t two, bool first_starts) noexcept {
+  // A two-byte spelling at a position that does not begin one does not count.
+  const std::uint64_t counted = first_starts ? two : two & ~std::uint64_t{1};
+  const std::uint64_t first_taken = first_starts ? 0 : 1;
+  // Nearly always no two such positions stand together: then each takes the position
+  // after it.
+  if ((counted & counted << 1) == 0) [[likely]]
+    return ~(counted << 1 | first_taken);
+  // "ngh" has two at "n" and at "g": the "n" takes the "g", whose own does not count.
+  std::uint64_t starts = 0;
+  bool starting = first_starts;
+  for (std::size_t i = 0; i < window_size; ++i) {
+    starts |= std::uint64_t{starting} << i;
+    starting = !(starting && (two >> i & 1) != 0);
+  }
+  return starts;
+}
+
+namespace {
+
+// Which positions of from to count - 1 are written, and where the run stops: at the
+// first step among them, or at count.
+struct run_plan {
+  std::uint64_t kept;
+  std::size_t stop;
+};
+
+inline run_plan plan_run(const pair_window& window, std::size_t from, std::size_t count,
+                         window_run& run) noexcept {
+  const std::uint64_t starts = spelling_starts(window.two >> from, run.starts) << from;
+  const std::uint64_t below_count =
+      count < window_size ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0};
+  const std::uint64_t in_range = below_count & ~((std::uint64_t{1} << from) - 1);
+  const std::uint64_t kept = starts & in_range;
+  if (const std::uint64_t steps = window.step & kept; steps != 0) {
+    const auto stop = static_cast<std::size_t>(std::countr_zero(steps));
+    run.starts = true;
+    return {kept & ((std::uint64_t{1} << stop) - 1), stop};
+  }
+  run.starts = ((kept & window.two) >> (count - 1) & 1) == 0;
+  return {kept, count};
+}
+
+} // namespace
+
+std::size_t run_through_plain(const pair_window& window, std::size_t from, std::size_t count,
+                              window_run& run) noexcept {
+  const run_plan plan = plan_run(window, from, count, run);
+  char* out = run.out;
+  for (std::size_t i = from; i < plan.stop; ++i) {
+    *out = window.bytes[i];
+    out += plan.kept >> i & 1;
+  }
+  run.out = out;
+  return plan.stop;
+}
+
+#if SYLVERT_PAIR_WINDOW_SIMD
+namespace {
+
+// Eight results loaded straight into the lanes of a vector: a store of each and a load
+// of the vector would wait for the stores to be written.
+inline __m128i eight_results(const char* text) noexcept {
+  __m128i lanes = _mm_setzero_si128();
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 0)], 0);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 1)], 1);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 2)], 2);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 3)], 3);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 4)], 4);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 5)], 5);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 6)], 6);
+  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 7)], 7);
+  return lanes;
+}
+
+// Sixteen results at a time: their bytes packed, and the bit of a two-byte spelling
+// (0x100) and of a step (0x200) shifted to the top of each lane, where a signed pack
+// keeps it and a byte mask collects it.
+void look_up_pairs_sse2(const char* text, pair_window& window) noexcept {
+  const __m128i low_byte = _mm_set1_epi16(0xFF);
+  std::uint64_t two = 0;
+  std::uint64_t step = 0;
+  for (std::size_t i = 0; i < window_size; i += 16) {
+    const __m128i first = eight_results(text + i);
+    const __m128i second = eight_results(text + i + 8);
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(&window.bytes[i]),
+        _mm_packus_epi16(_mm_and_si128(first, low_byte), _mm_and_si128(second, low_byte)));
+    const auto top_bits = [&](int shift) {
+      const __m128i top =
+          _mm_packs_epi16(_mm_slli_epi16(first, shift), _mm_slli_epi16(second, shift));
+      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(top))} << i;
+    };
+    two |= top_bits(7);
+    step |= top_bits(6);
+  }
+  window.two = two;
+  window.step = step;
+}
+
+// For each eight bits of a kept mask, the shuffle that moves the kept bytes of eight to
+// the front (the rest are left as they fall), as a word of eight byte indices, and their
+// count: two tables, so that each is indexed by the mask as it stands.
+constexpr std::array<std::uint64_t, 256> kept_orders = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned count = 0;
+    for (std::uint64_t bit = 0; bit < 8; ++bit)
+      if ((mask >> bit & 1) != 0)
+        table[mask] |= bit << (8 * count++);
+  }
+  return table;
+}();
+constexpr std::array<std::uint8_t, 256> kept_counts = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask)
+    table[mask] = static_cast<std::uint8_t>(std::popcount(mask));
+  return table;
+}();
+
+// Eight positions at a time: one shuffle moves their kept bytes together.
+__attribute__((target("ssse3"))) std::size_t run_through_ssse3(const pair_window& window,
+                                                               std::size_t from, std::size_t count,
+                                                               window_run& run) noexcept {
+  const run_plan plan = plan_run(window, from, count, run);
+  char* out = run.out;
+  for (std::size_t i = from & ~std::size_t{7}; i < plan.stop; i += 8) {
+    const auto mask = static_cast<std::size_t>(plan.kept >> i & 0xFF);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&window.bytes[i]));
+    const __m128i order = _mm_cvtsi64_si128(static_cast<long long>(kept_orders[mask]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
+    out += kept_counts[mask];
+  }
+  run.out = out;
+  return plan.stop;
+}
+
+bool has_ssse3() noexcept {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+} // namespace
+
+void look_up_pairs(const char* text, pair_window& window) noexcept {
+  look_up_pairs_sse2(text, window);
+}
+
+std::size_t run_through(const pair_window& window, std::size_t from, std::size_t count,
+                        window_run& run) noexcept {
+  return has_ssse3() ? run_through_ssse3(window, from, count, run)
+                     : run_through_plain(window, from, count, run);
+}
+#else
+void look_up_pairs(const char* text, pair_window& window) noexcept {
+  look_up_pairs_plain(text, window);
+}
+
+std::size_t run_through(const pair_window& window, std::size_t from, std::size_t count,
+                        window_run& run) noexcept {
+  return run_through_plain(window, from, count, run);
+}
+#endif
+
+} // namespace sylvert::normaliser
