@@ -2,7 +2,6 @@
 #include "normaliser/normaliser_driver.hpp"
 
 #include "normaliser/pair_results.hpp"
-#include "normaliser/pair_window.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -159,7 +158,7 @@ void normaliser_state::normalise_block(bool last) {
     look_up_pairs(start, window);
     window_run run{out, kept != 0};
     for (std::size_t from = 0; from < count;) {
-      const std::size_t stop = run_through(window, from, count, run);
+      const std::size_t stop = run_through_(window, from, count, run);
       out = run.out;
       at = start + stop;
       if (stop == count)

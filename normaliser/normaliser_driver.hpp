@@ -13,6 +13,7 @@
 #include "common/text_filter.hpp"
 #include "common/text_input.hpp"
 #include "normaliser/conversion_rules.hpp"
+#include "normaliser/pair_window.hpp"
 #include "normaliser/rule_table.hpp"
 
 #include <array>
@@ -144,6 +145,7 @@ private:
 
   std::unique_ptr<buffer[]> buffers_;
   replacement_buffer replacement_;
+  window_runner run_through_ = fastest_window_runner();
 };
 
 // The line loop of sylvert1: normalises the whole input, reporting capitals on the

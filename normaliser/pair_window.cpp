@@ -159,31 +159,22 @@ __attribute__((target("ssse3"))) std::size_t run_through_ssse3(const pair_window
   return plan.stop;
 }
 
-bool has_ssse3() noexcept {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
 } // namespace
 
 void look_up_pairs(const char* text, pair_window& window) noexcept {
   look_up_pairs_sse2(text, window);
 }
 
-std::size_t run_through(const pair_window& window, std::size_t from, std::size_t count,
-                        window_run& run) noexcept {
-  return has_ssse3() ? run_through_ssse3(window, from, count, run)
-                     : run_through_plain(window, from, count, run);
+window_runner fastest_window_runner() noexcept {
+  __builtin_cpu_init(); // a state may be made before the constructors that would run it
+  return __builtin_cpu_supports("ssse3") ? &run_through_ssse3 : &run_through_plain;
 }
 #else
 void look_up_pairs(const char* text, pair_window& window) noexcept {
   look_up_pairs_plain(text, window);
 }
 
-std::size_t run_through(const pair_window& window, std::size_t from, std::size_t count,
-                        window_run& run) noexcept {
-  return run_through_plain(window, from, count, run);
-}
+window_runner fastest_window_runner() noexcept { return &run_through_plain; }
 #endif
 
 } // namespace sylvert::normaliser

@@ -42,10 +42,12 @@ struct window_run {
 // Goes through positions from to count - 1 of a window (count 1 to 64): writes the
 // bytes of those that begin a spelling at run.out (and up to 8 bytes past the end of
 // what it wrote), and returns count, or the first position before it that needs a step,
-// where it stops (run.starts is then true). With SSSE3 where the processor has it,
-// chosen once; the plain loop elsewhere and for tests.
-std::size_t run_through(const pair_window& window, std::size_t from, std::size_t count,
-                        window_run& run) noexcept;
+// where it stops (run.starts is then true).
+using window_runner = std::size_t (*)(const pair_window& window, std::size_t from,
+                                      std::size_t count, window_run& run) noexcept;
+// With SSSE3 where the processor has it, the plain loop elsewhere. The caller keeps the
+// choice: asking on each call cost 6 % of a run's instructions.
+window_runner fastest_window_runner() noexcept;
 std::size_t run_through_plain(const pair_window& window, std::size_t from, std::size_t count,
                               window_run& run) noexcept;
 

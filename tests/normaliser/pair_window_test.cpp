@@ -86,7 +86,7 @@ TEST(PairWindow, RunsThroughAsThePlainLoopDoes) {
     std::string plain_out(window_size + 8, '\0');
     window_run fast{fast_out.data(), starts};
     window_run plain{plain_out.data(), starts};
-    const std::size_t fast_stop = run_through(window, from, count, fast);
+    const std::size_t fast_stop = fastest_window_runner()(window, from, count, fast);
     const std::size_t plain_stop = run_through_plain(window, from, count, plain);
     ASSERT_EQ(fast_stop, plain_stop) << text;
     ASSERT_EQ(fast.starts, plain.starts) << text;
