@@ -135,6 +135,13 @@ void normaliser_state::normalise_block(bool last) {
       const auto position = static_cast<std::size_t>(at - text);
       if (position >= steps_end)
         return false;
+      if (const std::size_t row = result & 0xFF; row != 0) {
+        const step_outcome& step = three_byte_steps[row][static_cast<unsigned char>(at[2])];
+        std::memcpy(out, step.bytes.data(), 4);
+        out += step.size;
+        at += step.length;
+        return true;
+      }
       at += normalise_step(text + position, size - position, replacement_);
       if (replacement_.lowered_capital)
         report_capital(text[position], position);

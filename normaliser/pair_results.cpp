@@ -19,6 +19,21 @@ constexpr std::uint16_t pair_result(unsigned char first, unsigned char second) {
   return match.rule->length == 1 ? replacement : two_byte_spelling | replacement;
 }
 
+// Whether three bytes decide the step at the pair: no pattern of four bytes begins with
+// it, neither byte is the run stop, and the first is no capital to lower.
+constexpr bool three_bytes_decide(unsigned char first, unsigned char second) {
+  if (first == static_cast<unsigned char>(run_stop) ||
+      second == static_cast<unsigned char>(run_stop))
+    return false;
+  if (is_capital(first))
+    return false;
+  for (const rule& r : rules)
+    if (r.pattern.size() == 4 && static_cast<unsigned char>(r.pattern[0]) == first &&
+        static_cast<unsigned char>(r.pattern[1]) == second)
+      return false;
+  return true;
+}
+
 } // namespace
 
 constexpr std::array<std::uint16_t, 256 * 256> pair_results = [] {
@@ -40,7 +55,37 @@ constexpr std::array<std::uint16_t, 256 * 256> pair_results = [] {
     table[pair_index(static_cast<unsigned char>(run_stop), byte)] = needs_a_step;
     table[pair_index(byte, static_cast<unsigned char>(run_stop))] = needs_a_step;
   }
+  // Each pair that three bytes decide gets its row of three_byte_steps, as long as rows
+  // are left; one without takes normalise_step, which gives the same.
+  std::size_t row = 0;
+  for (std::size_t index = 0; index < table.size() && row < most_three_byte_pairs; ++index)
+    if (table[index] == needs_a_step && three_bytes_decide(static_cast<unsigned char>(index),
+                                                           static_cast<unsigned char>(index >> 8)))
+      table[index] = static_cast<std::uint16_t>(needs_a_step | ++row);
   return table;
 }();
+
+constexpr std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> three_byte_steps =
+    [] {
+      std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> table{};
+      for (std::size_t index = 0; index < pair_results.size(); ++index) {
+        const std::size_t row = pair_results[index] & 0xFF;
+        if (pair_results[index] < needs_a_step || row == 0)
+          continue;
+        for (std::uint32_t third = 0; third < 256; ++third) {
+          // The rules see the three bytes and a NUL, which no pattern holds.
+          const rule_match match = match_rules(static_cast<std::uint32_t>(index) | third << 16);
+          step_outcome& outcome = table[row][third];
+          if (match.rule == nullptr) {
+            outcome = {{static_cast<char>(index & 0xFF)}, 1, 1};
+          } else {
+            outcome.bytes = match.rule->replacement;
+            outcome.size = match.rule->replacement_size;
+            outcome.length = match.rule->length;
+          }
+        }
+      }
+      return table;
+    }();
 
 } // namespace sylvert::normaliser

@@ -22,6 +22,7 @@ namespace sylvert::normaliser {
 // - two_byte_spelling plus a byte: it consumes two and gives that byte ("kh" as "K");
 // - needs_a_step: anything else: a pair that begins a longer spelling ("ts", "r-"), a
 //   replacement of two bytes ("//"), a capital to report, or a pair with the byte 0x1A.
+//   Its low byte is the pair's row in three_byte_steps, or 0 where it has none.
 // The input never holds 0x1A, which ends it; the driver puts one after the text, so that
 // a run of table steps stops there without a bounds check.
 inline constexpr std::uint16_t two_byte_spelling = 0x100;
@@ -46,5 +47,18 @@ inline std::size_t pair_at(const char* text) noexcept {
 // The table, 256 × 256 results of two bytes: 128 KiB. It is computed at compile time in
 // pair_results.cpp alone, since computing it costs seconds in every file that includes it.
 extern const std::array<std::uint16_t, 256 * 256> pair_results;
+
+// The outcome of a step at a pair that three bytes decide: one that begins no spelling of
+// four bytes, holds no 0x1A and reports no capital ("ts": "tsh" or "ts" by the third
+// byte). Nine steps in ten in romanised text are at such pairs, mostly "ts", "dz" and
+// "g."; the table spares them normalise_step. Row 0 is unused; a row for each such pair,
+// in the order of pair_index, then the third byte.
+struct step_outcome {
+  std::array<char, 4> bytes{}; // the letter code, copied as a whole word
+  std::uint8_t size = 0;       // its bytes
+  std::uint8_t length = 0;     // the bytes of text the step takes
+};
+inline constexpr std::size_t most_three_byte_pairs = 31;
+extern const std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> three_byte_steps;
 
 } // namespace sylvert::normaliser

@@ -62,13 +62,47 @@ TEST(PairResults, AgreeWithAStepWhateverFollows) {
   EXPECT_GT(decided, 60000u);
 }
 
+// A step at a pair with a row of three_byte_steps comes out as normalise_step's, whatever
+// the third byte and the fourth; "ts", "dz" and "g.", the commonest steps, have rows.
+TEST(PairResults, ThreeByteStepsAgreeWithAStep) {
+  replacement_buffer replacement;
+  std::size_t rows = 0;
+  for (std::size_t index = 0; index < pair_results.size(); ++index) {
+    const std::size_t row = pair_results[index] & 0xFF;
+    if (pair_results[index] < needs_a_step || row == 0)
+      continue;
+    ++rows;
+    for (int third = 0; third < 256; ++third) {
+      const step_outcome& outcome = three_byte_steps[row][static_cast<std::size_t>(third)];
+      for (const char fourth : {'\0', 'a', 'h', 'y', 'i'}) {
+        const std::string text{static_cast<char>(index & 0xFF), static_cast<char>(index >> 8),
+                               static_cast<char>(third), fourth};
+        for (const std::size_t available : {std::size_t{3}, std::size_t{4}}) {
+          const std::size_t length = normalise_step(text.data(), available, replacement);
+          ASSERT_FALSE(replacement.lowered_capital) << escaped(text);
+          ASSERT_EQ(outcome.length, length) << escaped(text);
+          ASSERT_EQ(std::string_view(outcome.bytes.data(), outcome.size), replacement.view())
+              << escaped(text);
+        }
+      }
+    }
+  }
+  EXPECT_GT(rows, 0u);
+  for (const char* pair : {"ts", "dz", "g."})
+    EXPECT_NE(pair_results[pair_index(static_cast<unsigned char>(pair[0]),
+                                      static_cast<unsigned char>(pair[1]))] &
+                  0xFF,
+              0)
+        << pair;
+}
+
 TEST(PairResults, LeaveToAStepWhatThePairCannotDecide) {
   const auto at = [](char first, char second) {
     return pair_results[pair_index(static_cast<unsigned char>(first),
                                    static_cast<unsigned char>(second))];
   };
   for (const char* pair : {"kS", "k+", "r-", "l-", "dz", "ts", "n.", "g.", "||", "//", "+Y", "+R"})
-    EXPECT_EQ(at(pair[0], pair[1]), needs_a_step) << pair;
+    EXPECT_GE(at(pair[0], pair[1]), needs_a_step) << pair;
   for (const char capital : std::string("BCEFGJKLOPQRVWXYZ"))
     for (const char next : std::string("ah \n"))
       EXPECT_EQ(at(capital, next), needs_a_step) << capital << next;
