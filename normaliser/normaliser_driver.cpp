@@ -162,10 +162,10 @@ void normaliser_state::normalise_block(bool last) {
   pair_window window;
   const auto convert_window = [&](std::size_t count) -> bool {
     const char* const start = at;
-    look_up_pairs(start, window);
+    windows_.look_up(start, window);
     window_run run{out, kept != 0};
     for (std::size_t from = 0; from < count;) {
-      const std::size_t stop = run_through_(window, from, count, run);
+      const std::size_t stop = windows_.run_through(window, from, count, run);
       out = run.out;
       at = start + stop;
       if (stop == count)

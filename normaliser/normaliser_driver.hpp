@@ -145,7 +145,7 @@ private:
 
   std::unique_ptr<buffer[]> buffers_;
   replacement_buffer replacement_;
-  window_runner run_through_ = fastest_window_runner();
+  window_forms windows_ = fastest_window_forms();
 };
 
 // The line loop of sylvert1: normalises the whole input, reporting capitals on the

@@ -65,6 +65,35 @@ constexpr std::array<std::uint16_t, 256 * 256> pair_results = [] {
   return table;
 }();
 
+constexpr std::array<std::uint8_t, 0x8000> ascii_pair_results = [] {
+  std::array<std::uint8_t, 0x8000> table{};
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    const std::uint16_t result = pair_results[index];
+    if (result < needs_a_step)
+      table[index] = static_cast<std::uint8_t>(((result & two_byte_spelling) != 0 ? 0x80 : 0) |
+                                               (result & 0xFF));
+  }
+  return table;
+}();
+
+namespace {
+
+// The byte of every decided pair of two bytes from 01 to 7F is from 01 to 7F, so that its
+// outcome is not taken for a step or for another.
+constexpr bool ascii_results_are_whole() {
+  for (std::size_t second = 1; second < 0x80; ++second)
+    for (std::size_t first = 1; first < 0x80; ++first) {
+      const std::uint16_t result = pair_results[first | second << 8];
+      const std::uint16_t byte = result & 0xFF;
+      if (result < needs_a_step && (byte == 0 || byte >= 0x80))
+        return false;
+    }
+  return true;
+}
+static_assert(ascii_results_are_whole());
+
+} // namespace
+
 constexpr std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> three_byte_steps =
     [] {
       std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> table{};

@@ -48,6 +48,14 @@ inline std::size_t pair_at(const char* text) noexcept {
 // pair_results.cpp alone, since computing it costs seconds in every file that includes it.
 extern const std::array<std::uint16_t, 256 * 256> pair_results;
 
+// The same outcomes for the pairs of two bytes from 01 to 7F, a byte each, so that the
+// part of the table that romanised text touches (16 KiB: the first bytes below 0x80 of
+// each row) stays in the fastest cache: 0 for a step, the byte (1 to 7F) of a one-byte
+// spelling, or 0x80 plus the byte of a two-byte spelling; every outcome of such a pair
+// has one of these forms. Indexed by pair_index; only the indices of a second byte below
+// 0x80 are held, and those of a first byte from 0x80 up or a NUL hold nothing.
+extern const std::array<std::uint8_t, 0x8000> ascii_pair_results;
+
 // The outcome of a step at a pair that three bytes decide: one that begins no spelling of
 // four bytes, holds no 0x1A and reports no capital ("ts": "tsh" or "ts" by the third
 // byte). Nine steps in ten in romanised text are at such pairs, mostly "ts", "dz" and

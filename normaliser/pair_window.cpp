@@ -4,9 +4,10 @@
 #include "normaliser/pair_results.hpp"
 
 #include <bit>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <smmintrin.h>
 #define SYLVERT_PAIR_WINDOW_SIMD 1
 #endif
 
@@ -82,41 +83,40 @@ std::size_t run_through_plain(const pair_window& window, std::size_t from, std::
 #if SYLVERT_PAIR_WINDOW_SIMD
 namespace {
 
-// Eight results loaded straight into the lanes of a vector: a store of each and a load
+// Sixteen results loaded straight into the lanes of a vector: a store of each and a load
 // of the vector would wait for the stores to be written.
-inline __m128i eight_results(const char* text) noexcept {
+template <int... lane>
+__attribute__((target("sse4.1"))) inline __m128i
+sixteen_results(const char* text, std::integer_sequence<int, lane...>) noexcept {
   __m128i lanes = _mm_setzero_si128();
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 0)], 0);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 1)], 1);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 2)], 2);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 3)], 3);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 4)], 4);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 5)], 5);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 6)], 6);
-  lanes = _mm_insert_epi16(lanes, pair_results[pair_at(text + 7)], 7);
+  ((lanes = _mm_insert_epi8(lanes, ascii_pair_results[pair_at(text + lane)], lane)), ...);
   return lanes;
 }
 
-// Sixteen results at a time: their bytes packed, and the bit of a two-byte spelling
-// (0x100) and of a step (0x200) shifted to the top of each lane, where a signed pack
-// keeps it and a byte mask collects it.
-void look_up_pairs_sse2(const char* text, pair_window& window) noexcept {
-  const __m128i low_byte = _mm_set1_epi16(0xFF);
+// Where the 65 bytes are from 01 to 7F, as romanised text nearly always is, the results
+// come from the table of a byte a pair, sixteen at a time: the byte in the low seven bits,
+// a two-byte spelling in the top one, a step as 0.
+__attribute__((target("sse4.1"))) void look_up_pairs_sse41(const char* text,
+                                                           pair_window& window) noexcept {
+  const auto* const vectors = reinterpret_cast<const __m128i*>(text);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i unusual = _mm_setzero_si128(); // a NUL, or a byte from 0x80 up
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(vectors + i);
+    unusual = _mm_or_si128(unusual, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)));
+  }
+  const auto last = static_cast<unsigned char>(text[window_size]);
+  if (_mm_movemask_epi8(unusual) != 0 || last == 0 || last >= 0x80)
+    return look_up_pairs_plain(text, window);
+  const __m128i low_bits = _mm_set1_epi8(0x7F);
   std::uint64_t two = 0;
   std::uint64_t step = 0;
   for (std::size_t i = 0; i < window_size; i += 16) {
-    const __m128i first = eight_results(text + i);
-    const __m128i second = eight_results(text + i + 8);
-    _mm_store_si128(
-        reinterpret_cast<__m128i*>(&window.bytes[i]),
-        _mm_packus_epi16(_mm_and_si128(first, low_byte), _mm_and_si128(second, low_byte)));
-    const auto top_bits = [&](int shift) {
-      const __m128i top =
-          _mm_packs_epi16(_mm_slli_epi16(first, shift), _mm_slli_epi16(second, shift));
-      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(top))} << i;
-    };
-    two |= top_bits(7);
-    step |= top_bits(6);
+    const __m128i results = sixteen_results(text + i, std::make_integer_sequence<int, 16>{});
+    _mm_store_si128(reinterpret_cast<__m128i*>(&window.bytes[i]), _mm_and_si128(results, low_bits));
+    two |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(results))} << i;
+    const __m128i steps = _mm_cmpeq_epi8(results, zero);
+    step |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(steps))} << i;
   }
   window.two = two;
   window.step = step;
@@ -161,20 +161,13 @@ __attribute__((target("ssse3"))) std::size_t run_through_ssse3(const pair_window
 
 } // namespace
 
-void look_up_pairs(const char* text, pair_window& window) noexcept {
-  look_up_pairs_sse2(text, window);
-}
-
-window_runner fastest_window_runner() noexcept {
+window_forms fastest_window_forms() noexcept {
   __builtin_cpu_init(); // a state may be made before the constructors that would run it
-  return __builtin_cpu_supports("ssse3") ? &run_through_ssse3 : &run_through_plain;
+  return {__builtin_cpu_supports("sse4.1") ? &look_up_pairs_sse41 : &look_up_pairs_plain,
+          __builtin_cpu_supports("ssse3") ? &run_through_ssse3 : &run_through_plain};
 }
 #else
-void look_up_pairs(const char* text, pair_window& window) noexcept {
-  look_up_pairs_plain(text, window);
-}
-
-window_runner fastest_window_runner() noexcept { return &run_through_plain; }
+window_forms fastest_window_forms() noexcept { return {&look_up_pairs_plain, &run_through_plain}; }
 #endif
 
 } // namespace sylvert::normaliser

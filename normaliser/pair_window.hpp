@@ -21,9 +21,6 @@ struct pair_window {
   std::uint64_t two = 0;                           // bit i: a two-byte spelling at i
   std::uint64_t step = 0;                          // bit i: position i needs a step
 };
-// With SSE2 where the processor has it (every x86-64 does), the plain loop elsewhere and
-// for tests.
-void look_up_pairs(const char* text, pair_window& window) noexcept;
 void look_up_pairs_plain(const char* text, pair_window& window) noexcept;
 
 // The positions of a window that begin a spelling of their own, given whether the first
@@ -43,12 +40,17 @@ struct window_run {
 // bytes of those that begin a spelling at run.out (and up to 8 bytes past the end of
 // what it wrote), and returns count, or the first position before it that needs a step,
 // where it stops (run.starts is then true).
-using window_runner = std::size_t (*)(const pair_window& window, std::size_t from,
-                                      std::size_t count, window_run& run) noexcept;
-// With SSSE3 where the processor has it, the plain loop elsewhere. The caller keeps the
-// choice: asking on each call cost 6 % of a run's instructions.
-window_runner fastest_window_runner() noexcept;
 std::size_t run_through_plain(const pair_window& window, std::size_t from, std::size_t count,
                               window_run& run) noexcept;
+
+// The two, in the fastest forms the processor runs (the lookup with SSE4.1, the run with
+// SSSE3), or the plain loops above, which any processor runs and tests compare them with.
+// The caller keeps the choice: asking on each call cost 6 % of a run's instructions.
+struct window_forms {
+  void (*look_up)(const char* text, pair_window& window) noexcept;
+  std::size_t (*run_through)(const pair_window& window, std::size_t from, std::size_t count,
+                             window_run& run) noexcept;
+};
+window_forms fastest_window_forms() noexcept;
 
 } // namespace sylvert::normaliser

@@ -37,11 +37,13 @@ TEST(PairWindow, LooksUpAsThePlainLoopDoes) {
   for (const std::string& text : windows_of_text()) {
     pair_window fast;
     pair_window plain;
-    look_up_pairs(text.data(), fast);
+    fastest_window_forms().look_up(text.data(), fast);
     look_up_pairs_plain(text.data(), plain);
-    ASSERT_EQ(std::string_view(fast.bytes.data(), window_size),
-              std::string_view(plain.bytes.data(), window_size))
-        << text;
+    // The byte of a step is no letter code, and is never written.
+    for (std::size_t i = 0; i < window_size; ++i)
+      if ((plain.step >> i & 1) == 0) {
+        ASSERT_EQ(fast.bytes[i], plain.bytes[i]) << text << " at " << i;
+      }
     ASSERT_EQ(fast.two, plain.two) << text;
     ASSERT_EQ(fast.step, plain.step) << text;
   }
@@ -78,7 +80,7 @@ TEST(PairWindow, RunsThroughAsThePlainLoopDoes) {
   std::mt19937 numbers(5);
   for (const std::string& text : windows_of_text()) {
     pair_window window;
-    look_up_pairs(text.data(), window);
+    fastest_window_forms().look_up(text.data(), window);
     const std::size_t count = 1 + numbers() % window_size;
     const std::size_t from = numbers() % count;
     const bool starts = numbers() % 4 != 0;
@@ -86,7 +88,7 @@ TEST(PairWindow, RunsThroughAsThePlainLoopDoes) {
     std::string plain_out(window_size + 8, '\0');
     window_run fast{fast_out.data(), starts};
     window_run plain{plain_out.data(), starts};
-    const std::size_t fast_stop = fastest_window_runner()(window, from, count, fast);
+    const std::size_t fast_stop = fastest_window_forms().run_through(window, from, count, fast);
     const std::size_t plain_stop = run_through_plain(window, from, count, plain);
     ASSERT_EQ(fast_stop, plain_stop) << text;
     ASSERT_EQ(fast.starts, plain.starts) << text;
