@@ -107,6 +107,14 @@ private:
     }
     writer_->write(bytes);
   }
+  // The same for a part's whole output, handed to the writer with no copy.
+  void write(std::string&& bytes) {
+    if (output_ == nullptr)
+      return;
+    const std::size_t skipped = std::min(skip_, bytes.size());
+    skip_ -= skipped;
+    writer_->take(std::move(bytes), skipped);
+  }
 
   // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
   // it in the text.
@@ -225,7 +233,7 @@ private:
       if (written_any && chosen_.utf16)
         skip_ = 2; // one byte-order mark for the whole input
       written_any = true;
-      write(oldest.output);
+      write(std::move(oldest.output));
       for (const part::located& r : oldest.reports)
         report_at(r.line, r.column, r.message);
       running.pop_front();
