@@ -318,6 +318,36 @@ TEST(Command, GivesTheSameOnAnyNumberOfThreads) {
   }
 }
 
+// The parts are read 128 KiB at a time: lines that fill a read exactly, with the byte 0x1A
+// that ends the input first in the next read or last in one, give the bytes of one thread.
+TEST(Command, GivesTheSameWhereLinesFillAReadExactly) {
+  constexpr std::size_t read_size = std::size_t{128} << 10;
+  std::string line = "Kax"; // a report in each line
+  while (line.size() < read_size - 1)
+    line += std::string(" bkra shis").substr(0, read_size - 1 - line.size());
+  line += '\n';
+  std::string lines;
+  for (int i = 0; i < 6; ++i)
+    lines += line;
+  const std::string texts[] = {
+      lines + "ga\n",
+      lines + "\x1A" + lines,
+      lines.substr(0, lines.size() - 1) + "\x1A" + lines,
+      lines.substr(0, read_size - 5) + "\n\u0F40\n" + lines,
+  };
+  temp_dir dir;
+  for (const std::string& text : texts) {
+    write_file(dir.file("in.txt"), text);
+    const run_result one = run_program(sylvert, {"-j1", "in.txt"}, "", dir.path());
+    ASSERT_EQ(one.status, 0);
+    for (const char* jobs : {"-j2", "-j4"}) {
+      const run_result many = run_program(sylvert, {jobs, "in.txt"}, "", dir.path());
+      EXPECT_TRUE(many.out == one.out) << jobs << ": the outputs differ";
+      EXPECT_TRUE(many.err == one.err) << jobs << ": the reports differ";
+    }
+  }
+}
+
 // With several threads each part of the input is looked at for Tibetan script on its own:
 // the warning still gives the first letter's place in the whole input, in a later part, in
 // a line longer than a part (streamed through), after a byte-order mark, and never after
