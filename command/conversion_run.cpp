@@ -225,7 +225,9 @@ private:
         }
         if (!chosen_.check)
           current->output.reserve(output_room(text.size()));
-        if (current->starts) { // the first part skips a byte-order mark
+        // A byte-order mark is skipped only where the input begins: the first part needs a
+        // conversion of its own (some 3.5 MiB to set up) only when it begins with one.
+        if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
           const std::unique_ptr<conversion> first = make_conversion(settings, output, diagnostics);
           first->feed(text);
           first->finish();
