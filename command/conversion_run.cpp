@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/line_feeds.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string.h> // memrchr, a GNU extension
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -107,6 +109,14 @@ private:
     }
     writer_->write(bytes);
   }
+  // The same for a part's whole output, handed to the writer with no copy.
+  void write(std::string&& bytes) {
+    if (output_ == nullptr)
+      return;
+    const std::size_t skipped = std::min(skip_, bytes.size());
+    skip_ -= skipped;
+    writer_->take(std::move(bytes), skipped);
+  }
 
   // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
   // it in the text.
@@ -142,25 +152,28 @@ private:
       std::function<void(unsigned long long, unsigned long long, std::string_view)>;
 
   // A part of the input that begins at a line start, converted on a thread of its own.
+  // The input is read straight into its buffer; the thread that converts it also counts
+  // its lines and looks for Tibetan script in it, so that the reading thread touches each
+  // byte only once, when it reads it.
   struct part {
-    std::string text;
-    bool starts = false;          // the part begins the input
-    unsigned long long lines = 0; // line feeds before it
+    std::unique_ptr<char[]> text;
+    std::size_t capacity = 0, size = 0;
+    bool starts = false; // the part begins the input
+    // Found by the thread that converts it.
+    unsigned long long feeds = 0; // its line feeds
+    text_place script;            // its first letter of Tibetan script, if any
     std::string output;
     struct located {
-      unsigned long long line, column;
+      unsigned long long line, column; // the line within the part
       std::string message;
     };
     std::vector<located> reports;
     bool done = false;
-  };
 
-  static unsigned long long count_line_feeds(std::string_view text) {
-    unsigned long long count = 0;
-    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at)
-      ++count;
-    return count;
-  }
+    explicit part(std::size_t room)
+        : text(std::make_unique_for_overwrite<char[]>(room)), capacity(room) {}
+    std::string_view bytes() const { return {text.get(), size}; }
+  };
 
   // Nothing is carried from one line to the next but the byte before a line feed, which is
   // in the same line; so the input is cut after line feeds into parts of about part_size
@@ -169,9 +182,14 @@ private:
   // long_line is streamed as one through a conversion of its own, after the parts before
   // it, so that memory stays bounded whatever the line.
   void convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
-                        const report_function& report_at) {
+                        const report_function& report_at, script_finder& script) {
     constexpr std::size_t part_size = std::size_t{128} << 10;
     constexpr std::size_t long_line = std::size_t{1} << 20;
+    // Romanised UTF-8 Tibetan is about 2.6 times as long as its text: its output string
+    // is made that long once, not grown step by step (reports in the text still grow it).
+    const auto output_room = [&](std::size_t size) {
+      return chosen_.utf16 ? size * 2 : size * 11 / 4;
+    };
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -181,9 +199,13 @@ private:
       options later = settings;
       later.text_starts = false;
       part* current = nullptr;
-      const output_sink output = [&](std::string_view bytes) { current->output.append(bytes); };
+      // With --check the text goes nowhere: only the reports are kept.
+      const output_sink output = [&](std::string_view bytes) {
+        if (!chosen_.check)
+          current->output.append(bytes);
+      };
       const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-        current->reports.push_back({current->lines + d.line, d.column, std::string(d.message)});
+        current->reports.push_back({d.line, d.column, std::string(d.message)});
       };
       const std::unique_ptr<conversion> own = make_conversion(later, output, diagnostics);
       while (true) {
@@ -195,14 +217,25 @@ private:
           current = waiting.front();
           waiting.pop_front();
         }
-        if (current->starts) { // the first part skips a byte-order mark
+        const std::string_view text = current->bytes();
+        current->feeds = count_line_feeds(text.data(), text.size());
+        if (romanised()) {
+          if (const char* letter = find_script(text.data(), text.data() + text.size()))
+            current->script = place_in(text.data(), letter);
+        }
+        if (!chosen_.check)
+          current->output.reserve(output_room(text.size()));
+        // A byte-order mark is skipped only where the input begins: the first part needs a
+        // conversion of its own (some 3.5 MiB to set up) only when it begins with one.
+        if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
           const std::unique_ptr<conversion> first = make_conversion(settings, output, diagnostics);
-          first->feed(current->text);
+          first->feed(text);
           first->finish();
         } else {
-          own->feed(current->text);
+          own->feed(text);
           own->finish();
         }
+        current->text.reset(); // its text is done with
         {
           const std::lock_guard<std::mutex> lock(mutex);
           current->done = true;
@@ -216,6 +249,7 @@ private:
 
     std::deque<std::unique_ptr<part>> running;
     bool written_any = false;
+    unsigned long long lines = 0; // the line feeds before the next part to be written
     const auto write_oldest = [&] {
       part& oldest = *running.front();
       {
@@ -225,20 +259,19 @@ private:
       if (written_any && chosen_.utf16)
         skip_ = 2; // one byte-order mark for the whole input
       written_any = true;
-      write(oldest.output);
+      // Parts begin at line starts: a column in a part is the column in the input.
+      if (oldest.script.line != 0)
+        script.record(lines + oldest.script.line, oldest.script.column);
+      write(std::move(oldest.output));
       for (const part::located& r : oldest.reports)
-        report_at(r.line, r.column, r.message);
+        report_at(lines + r.line, r.column, r.message);
+      lines += oldest.feeds;
       running.pop_front();
     };
-    unsigned long long lines = 0;
     bool started = false;
-    const auto start = [&](std::string text) {
+    const auto start = [&](std::unique_ptr<part> next) {
       if (running.size() > jobs) // one waiting to be written while each thread converts
         write_oldest();
-      auto next = std::make_unique<part>();
-      next->lines = lines;
-      lines += count_line_feeds(text);
-      next->text = std::move(text);
       next->starts = !started;
       started = true;
       {
@@ -249,30 +282,55 @@ private:
       changed.notify_all();
     };
 
-    std::string pending;
-    std::vector<char> buffer(part_size);
     bool ended = false;
-    const auto read_more = [&]() -> std::string_view {
+    // Reads into [to, to + room) and gives the count read, up to a 0x1A.
+    const auto read_more = [&](char* to, std::size_t room) -> std::size_t {
       if (ended)
-        return {};
-      std::size_t got = read(buffer.data(), buffer.size());
-      if (const void* sub = std::memchr(buffer.data(), 0x1A, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(sub) - buffer.data());
+        return 0;
+      std::size_t got = read(to, room);
+      if (const void* sub = std::memchr(to, 0x1A, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(sub) - to);
         ended = true; // 0x1A ends the input, as in one conversion
       }
       if (got == 0)
         ended = true;
-      return {buffer.data(), got};
+      return got;
     };
-    while (!ended) {
-      pending.append(read_more());
-      const std::size_t last_feed = pending.rfind('\n');
-      if (last_feed != std::string::npos && (pending.size() >= part_size || ended)) {
-        start(pending.substr(0, last_feed + 1));
-        pending.erase(0, last_feed + 1);
-      }
-      if (pending.size() < long_line || pending.find('\n') != std::string::npos)
+    // A new part that begins with the bytes after the last line feed of the one before
+    // (the start of a line, usually shorter than a hundred bytes).
+    const auto begin_with = [&](std::string_view carried) {
+      std::size_t room = part_size;
+      while (room <= carried.size())
+        room *= 2;
+      auto next = std::make_unique<part>(room);
+      std::memcpy(next->text.get(), carried.data(), carried.size());
+      next->size = carried.size();
+      return next;
+    };
+    std::unique_ptr<part> filling = begin_with({});
+    while (true) {
+      while (!ended && filling->size < filling->capacity)
+        filling->size +=
+            read_more(filling->text.get() + filling->size, filling->capacity - filling->size);
+      if (ended)
+        break;
+      const std::string_view text = filling->bytes();
+      if (const void* feed = memrchr(text.data(), '\n', text.size())) {
+        const auto kept =
+            static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) + 1;
+        std::unique_ptr<part> next = begin_with(text.substr(kept));
+        filling->size = kept;
+        start(std::move(filling));
+        filling = std::move(next);
         continue;
+      }
+      if (filling->size < long_line) { // a line longer than the part: it is read whole
+        auto larger = std::make_unique<part>(filling->capacity * 2);
+        std::memcpy(larger->text.get(), text.data(), text.size());
+        larger->size = text.size();
+        filling = std::move(larger);
+        continue;
+      }
       // A long line: the parts before it are written, then it is converted as it comes.
       while (!running.empty())
         write_oldest();
@@ -280,6 +338,14 @@ private:
       own.text_starts = !started;
       started = true;
       const unsigned long long before = lines;
+      script_finder in_line;
+      const auto look = [&](std::string_view bytes) {
+        if (!romanised() || script.found())
+          return;
+        in_line.look(bytes.data(), bytes.size());
+        if (in_line.found())
+          script.record(before + in_line.line(), in_line.column());
+      };
       const output_sink output = [&](std::string_view bytes) { write(bytes); };
       const diagnostic_sink diagnostics = [&](const diagnostic& d) {
         report_at(before + d.line, d.column, d.message);
@@ -288,24 +354,31 @@ private:
         skip_ = 2;
       written_any = true;
       const std::unique_ptr<conversion> streaming = make_conversion(own, output, diagnostics);
-      streaming->feed(pending);
-      pending.clear();
+      look(text);
+      streaming->feed(text);
+      filling->size = 0;
       while (!ended) {
-        const std::string_view more = read_more();
-        const std::size_t feed = more.find('\n');
-        if (feed == std::string_view::npos) {
-          streaming->feed(more);
+        char* const bytes = filling->text.get();
+        const std::size_t got = read_more(bytes, filling->capacity);
+        const auto* feed = static_cast<const char*>(std::memchr(bytes, '\n', got));
+        if (feed == nullptr) {
+          look({bytes, got});
+          streaming->feed({bytes, got});
           continue;
         }
-        streaming->feed(more.substr(0, feed + 1));
-        pending.assign(more.substr(feed + 1));
+        const auto through = static_cast<std::size_t>(feed - bytes) + 1;
+        look({bytes, through});
+        streaming->feed({bytes, through});
+        // The rest begins the next part.
+        std::memmove(bytes, bytes + through, got - through);
+        filling->size = got - through;
         break;
       }
       streaming->finish();
       lines += 1;
     }
-    if (!pending.empty())
-      start(std::move(pending));
+    if (filling->size > 0) // the last part, to the end of the input
+      start(std::move(filling));
     while (!running.empty())
       write_oldest();
     {
@@ -375,7 +448,7 @@ private:
       const std::size_t got = std::fread(buffer, 1, capacity, input);
       if (got < capacity && std::ferror(input))
         read_error = errno != 0 ? errno : EIO;
-      if (romanised())
+      if (romanised() && jobs == 1) // with -j, each part is looked at on its thread
         script.look(buffer, got);
       progress_.advance(got);
       return got;
@@ -383,12 +456,14 @@ private:
     progress_.start(shown, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0);
     if (jobs > 1) {
       settings.threads = 1;
-      convert_in_parts(jobs, settings, read,
-                       [&](unsigned long long line, unsigned long long column, std::string_view m) {
-                         if (romanised())
-                           warn_of_script(line, column);
-                         report(shown, line, column, m);
-                       });
+      convert_in_parts(
+          jobs, settings, read,
+          [&](unsigned long long line, unsigned long long column, std::string_view m) {
+            if (romanised())
+              warn_of_script(line, column);
+            report(shown, line, column, m);
+          },
+          script);
     } else {
       const std::unique_ptr<conversion> converting = make_conversion(settings, output, diagnostics);
       converting->read_from(read);

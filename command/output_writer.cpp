@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 namespace sylvert::command {
 
-output_writer::output_writer(std::FILE* file) : file_(file), buffers_(buffer_count) {
-  for (buffer& b : buffers_)
-    b.bytes = std::make_unique<char[]>(buffer_size);
+output_writer::output_writer(std::FILE* file) : file_(file) {
   thread_ = std::thread([this] { work(); });
 }
 
@@ -17,43 +15,63 @@ output_writer::~output_writer() { finish(); }
 
 void output_writer::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    buffer& b = buffers_[current_];
-    const std::size_t part = std::min(bytes.size(), buffer_size - b.size);
-    std::memcpy(b.bytes.get() + b.size, bytes.data(), part);
-    b.size += part;
+    if (filling_.capacity() < buffer_size) { // a buffer written before, or a new one
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!written_.empty()) {
+        filling_ = std::move(written_.back());
+        written_.pop_back();
+      } else {
+        filling_.reserve(buffer_size);
+      }
+    }
+    const std::size_t part = std::min(bytes.size(), buffer_size - filling_.size());
+    filling_.append(bytes.substr(0, part));
     bytes.remove_prefix(part);
-    if (b.size == buffer_size)
-      hand_over();
+    if (filling_.size() == buffer_size)
+      hand_over({std::exchange(filling_, {}), 0, true});
   }
 }
 
-// Gives the current buffer to the thread and waits for the next one to be free.
-void output_writer::hand_over() {
+void output_writer::take(std::string&& text, std::size_t from) {
+  if (from >= text.size())
+    return;
+  if (!filling_.empty()) // the bytes written before it go first
+    hand_over({std::exchange(filling_, {}), 0, true});
+  hand_over({std::move(text), from, false});
+}
+
+// Queues a piece for the thread, first waiting while too much is waiting.
+void output_writer::hand_over(piece next) {
   std::unique_lock<std::mutex> lock(mutex_);
-  ++filled_;
-  current_ = (current_ + 1) % buffer_count;
+  changed_.wait(lock, [&] { return waiting_bytes_ < waiting_limit; });
+  waiting_bytes_ += next.bytes.size() - next.from;
+  waiting_.push_back(std::move(next));
   changed_.notify_all();
-  changed_.wait(lock, [&] { return filled_ < buffer_count; });
 }
 
 void output_writer::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [&] { return filled_ > 0 || closing_; });
-    if (filled_ == 0)
+    changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+    if (waiting_.empty())
       return;
-    buffer& b = buffers_[next_];
+    piece next = std::move(waiting_.front());
+    waiting_.pop_front();
     const bool failed = error_ != 0;
     lock.unlock();
+    const std::size_t size = next.bytes.size() - next.from;
     int error = 0;
-    if (!failed && std::fwrite(b.bytes.get(), 1, b.size, file_) != b.size)
+    if (!failed && std::fwrite(next.bytes.data() + next.from, 1, size, file_) != size)
       error = errno != 0 ? errno : EIO;
-    b.size = 0;
+    if (!next.buffer)
+      std::string().swap(next.bytes); // freed here, outside the lock
+    next.bytes.clear();
     lock.lock();
     if (error_ == 0)
       error_ = error;
-    next_ = (next_ + 1) % buffer_count;
-    --filled_;
+    if (next.buffer)
+      written_.push_back(std::move(next.bytes));
+    waiting_bytes_ -= size;
     changed_.notify_all();
   }
 }
@@ -62,8 +80,8 @@ int output_writer::finish() {
   if (finished_)
     return error_;
   finished_ = true;
-  if (buffers_[current_].size > 0)
-    hand_over();
+  if (!filling_.empty())
+    hand_over({std::exchange(filling_, {}), 0, true});
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;

@@ -2,14 +2,16 @@
 #pragma once
 // The command's output, written on a thread of its own: the kernel's copy of the bytes
 // into the file then overlaps the conversion of the next ones instead of following it.
-// The bytes are copied into a few fixed buffers that take turns; the order and the bytes
-// written are those of the calls.
+// Small writes are copied into buffers that take turns; a whole string (the output of a
+// part converted on a thread of its own) is handed over as it is, with no copy. The
+// order and the bytes written are those of the calls.
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
+#include <deque>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -25,26 +27,32 @@ public:
 
   // Appends bytes to the output. After a write error, nothing more is written.
   void write(std::string_view bytes);
+  // Appends the bytes of text from `from` on, taking the string: they are written from
+  // it, with no copy, and it is freed.
+  void take(std::string&& text, std::size_t from = 0);
   // Writes what is left and flushes the file; returns the errno of the first write error,
   // or 0. The writer writes nothing after it.
   int finish();
 
 private:
-  struct buffer {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
+  struct piece {
+    std::string bytes;
+    std::size_t from = 0;
+    bool buffer = false; // one of the buffers that take turns, given back once written
   };
-  void hand_over();
+  void hand_over(piece next);
   void work();
 
   static constexpr std::size_t buffer_size = std::size_t{256} << 10;
-  static constexpr std::size_t buffer_count = 4;
+  // Each piece handed over waits while this many bytes wait to be written: with the one
+  // being filled, four buffers at most, and memory stays bounded whatever the pieces.
+  static constexpr std::size_t waiting_limit = 3 * buffer_size;
 
   std::FILE* file_;
-  std::vector<buffer> buffers_;
-  std::size_t current_ = 0; // the buffer being filled, by the caller
-  std::size_t filled_ = 0;  // buffers handed over and not yet written
-  std::size_t next_ = 0;    // the next one for the thread to write
+  std::string filling_;              // the buffer being filled by the caller
+  std::deque<piece> waiting_;        // handed over, not yet written
+  std::size_t waiting_bytes_ = 0;    // their bytes, and those of the piece being written
+  std::vector<std::string> written_; // buffers written, to be filled again
   bool closing_ = false;
   bool finished_ = false;
   int error_ = 0;

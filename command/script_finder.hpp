@@ -3,44 +3,87 @@
 // The warning of the sylvert command for Tibetan script in an input that should be
 // romanised: where its first letter stands.
 
+#include "command/line_feeds.hpp"
+
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <string.h> // memrchr, a GNU extension
 
 namespace sylvert::command {
 
-// Where a first letter of Tibetan script (UTF-8 of U+0F00 to U+0FFF: E0, then BC to BF)
-// stands in an input that should be romanised: the text is read as it passes, its line
-// feeds counted until the first such letter is found. A byte-order mark at the start
+// A place in a text, line and column from 1; line 0 for none.
+struct text_place {
+  unsigned long long line = 0, column = 0;
+};
+
+// A first letter of Tibetan script is the UTF-8 of U+0F00 to U+0FFF: E0, then BC to BF.
+inline bool is_script_second(char byte) {
+  return static_cast<unsigned char>(byte) >= 0xBC && static_cast<unsigned char>(byte) <= 0xBF;
+}
+
+// The first letter of Tibetan script wholly in [from, to), or nullptr: a search for the
+// byte E0, which romanised text hardly ever holds.
+inline const char* find_script(const char* from, const char* to) {
+  for (const char* at = from; at + 1 < to; ++at) {
+    at = static_cast<const char*>(std::memchr(at, 0xE0, static_cast<std::size_t>(to - at)));
+    if (at == nullptr)
+      return nullptr;
+    if (at + 1 < to && is_script_second(at[1]))
+      return at;
+  }
+  return nullptr;
+}
+
+// The place of the byte at `at` in a text that begins at `start`, at a line start.
+inline text_place place_in(const char* start, const char* at) {
+  const auto size = static_cast<std::size_t>(at - start);
+  const std::size_t feeds = count_line_feeds(start, size);
+  if (feeds == 0)
+    return {1, size + 1};
+  const auto* last = static_cast<const char*>(memrchr(start, '\n', size));
+  return {feeds + 1, static_cast<unsigned long long>(at - last)};
+}
+
+// Where the first letter of Tibetan script stands in an input that should be romanised,
+// the input looked at piece by piece as it is read. The byte 0x1A ends the input, as it
+// ends the conversion: nothing after it is looked at. A byte-order mark at the start
 // counts in the column of line 1.
 class script_finder {
 public:
-  // Looks at the next bytes of the input: a search for the byte E0, which romanised text
-  // hardly ever holds, and a count of line feeds (a memchr a line) until one is found.
+  // Looks at the next bytes of the input.
   void look(const char* data, std::size_t size) {
-    if (found_.load(std::memory_order_relaxed) || size == 0)
+    if (found_.load(std::memory_order_relaxed) || ended_ || size == 0)
       return;
+    if (const void* end_mark = std::memchr(data, 0x1A, size)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(end_mark) - data);
+      ended_ = true;
+      if (size == 0)
+        return;
+    }
     const char* const end = data + size;
-    if (after_lead_) { // the last chunk ended in an E0: this one's first byte decides
+    if (after_lead_) { // the last piece ended in an E0: this one's first byte decides
       after_lead_ = false;
-      if (is_second(data[0]))
-        return found_at(column_now_ - 1);
+      if (is_script_second(data[0]))
+        return record(line_now_, column_now_ - 1);
     }
-    for (const char* at = data; at < end;) {
-      const auto* lead = static_cast<const char*>(std::memchr(at, 0xE0, end - at));
-      count_lines(at, lead != nullptr ? lead : end);
-      if (lead == nullptr)
-        return;
-      if (lead + 1 == end) {
-        after_lead_ = true;
-        count_lines(lead, end);
-        return;
-      }
-      if (is_second(lead[1]))
-        return found_at(column_now_);
-      count_lines(lead, lead + 1);
-      at = lead + 1;
-    }
+    const char* const letter = find_script(data, end);
+    const text_place place = place_in(data, letter != nullptr ? letter : end);
+    // The place after the bytes up to the letter, or up to the end.
+    column_now_ = place.line == 1 ? column_now_ + place.column - 1 : place.column;
+    line_now_ += place.line - 1;
+    if (letter != nullptr)
+      return record(line_now_, column_now_);
+    after_lead_ = static_cast<unsigned char>(end[-1]) == 0xE0;
+  }
+  // Takes the place of a first letter found elsewhere, unless one was found before: for
+  // an input looked at in parts, each on its own, the places taken in order.
+  void record(unsigned long long line, unsigned long long column) {
+    if (found_.load(std::memory_order_relaxed))
+      return;
+    line_ = line;
+    column_ = column;
+    found_.store(true, std::memory_order_release);
   }
   // May be asked on another thread than the one that reads the input.
   bool found() const { return found_.load(std::memory_order_acquire); }
@@ -48,31 +91,8 @@ public:
   unsigned long long column() const { return column_; }
 
 private:
-  static bool is_second(char byte) {
-    return static_cast<unsigned char>(byte) >= 0xBC && static_cast<unsigned char>(byte) <= 0xBF;
-  }
-  void found_at(unsigned long long column) {
-    line_ = line_now_;
-    column_ = column;
-    found_.store(true, std::memory_order_release);
-  }
-  // Counts the line feeds of [from, to): line_now_ and column_now_ are then the place of
-  // the byte at to.
-  void count_lines(const char* from, const char* to) {
-    for (const char* at = from; at < to;) {
-      const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(to - at));
-      if (feed == nullptr) {
-        column_now_ += static_cast<unsigned long long>(to - at);
-        return;
-      }
-      ++line_now_;
-      column_now_ = 1;
-      at = static_cast<const char*>(feed) + 1;
-    }
-  }
-
   std::atomic<bool> found_{false};
-  bool after_lead_ = false;
+  bool after_lead_ = false, ended_ = false;
   unsigned long long line_now_ = 1, column_now_ = 1, line_ = 0, column_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -42,12 +43,41 @@ TEST(OutputWriter, WritesEveryByteInOrder) {
   std::fclose(file);
 }
 
+// Strings taken whole, from a place in them on, keep their place among the bytes copied.
+TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string expected;
+  {
+    output_writer writer(file);
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i) {
+      const std::size_t size = i % 40 == 0 ? (std::size_t{1} << 20) + i : random() % 400'000;
+      std::string piece(size, '\0');
+      for (char& byte : piece)
+        byte = static_cast<char>(random());
+      if (i % 3 == 0) {
+        writer.write(piece);
+        expected += piece;
+        continue;
+      }
+      const std::size_t from = i % 3 == 1 ? 0 : std::min<std::size_t>(size, random() % 4);
+      expected += piece.substr(from);
+      writer.take(std::move(piece), from);
+    }
+    EXPECT_EQ(writer.finish(), 0);
+  }
+  EXPECT_TRUE(read_back(file) == expected);
+  std::fclose(file);
+}
+
 TEST(OutputWriter, ReportsTheFirstWriteError) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (full == nullptr)
     GTEST_SKIP() << "no /dev/full";
   output_writer writer(full);
   writer.write(std::string(3 << 20, 'x'));
+  writer.take(std::string(1 << 20, 'y'));
   writer.write("more");
   EXPECT_EQ(writer.finish(), ENOSPC);
   EXPECT_EQ(writer.finish(), ENOSPC); // finishing again changes nothing

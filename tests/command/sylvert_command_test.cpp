@@ -112,6 +112,8 @@ std::vector<command_case> command_cases() {
        "<stdin>:1:4: Tibetan script in romanised input (use --from=unicode to romanise it)\n"
        "<stdin>:1:4: \u0F40 - Illegal tibetan syllable - no vowel\n",
        0},
+      // 0x1A ends the input: what follows is not looked at.
+      {"Tibetan script after the end mark", {"--check"}, "ka\n\x1A\u0F40\n", "", "", 0},
       {"an unknown option",
        {"--bogus"},
        "",
@@ -312,6 +314,72 @@ TEST(Command, GivesTheSameOnAnyNumberOfThreads) {
         EXPECT_TRUE(many.out == one.out) << file << " " << jobs << ": the outputs differ";
         EXPECT_TRUE(many.err == one.err) << file << " " << jobs << ": the reports differ";
       }
+    }
+  }
+}
+
+// The parts are read 128 KiB at a time: lines that fill a read exactly, with the byte 0x1A
+// that ends the input first in the next read or last in one, give the bytes of one thread.
+TEST(Command, GivesTheSameWhereLinesFillAReadExactly) {
+  constexpr std::size_t read_size = std::size_t{128} << 10;
+  std::string line = "Kax"; // a report in each line
+  while (line.size() < read_size - 1)
+    line += std::string(" bkra shis").substr(0, read_size - 1 - line.size());
+  line += '\n';
+  std::string lines;
+  for (int i = 0; i < 6; ++i)
+    lines += line;
+  const std::string texts[] = {
+      lines + "ga\n",
+      lines + "\x1A" + lines,
+      lines.substr(0, lines.size() - 1) + "\x1A" + lines,
+      lines.substr(0, read_size - 5) + "\n\u0F40\n" + lines,
+  };
+  temp_dir dir;
+  for (const std::string& text : texts) {
+    write_file(dir.file("in.txt"), text);
+    const run_result one = run_program(sylvert, {"-j1", "in.txt"}, "", dir.path());
+    ASSERT_EQ(one.status, 0);
+    for (const char* jobs : {"-j2", "-j4"}) {
+      const run_result many = run_program(sylvert, {jobs, "in.txt"}, "", dir.path());
+      EXPECT_TRUE(many.out == one.out) << jobs << ": the outputs differ";
+      EXPECT_TRUE(many.err == one.err) << jobs << ": the reports differ";
+    }
+  }
+}
+
+// With several threads each part of the input is looked at for Tibetan script on its own:
+// the warning still gives the first letter's place in the whole input, in a later part, in
+// a line longer than a part (streamed through), after a byte-order mark, and never after
+// the 0x1A that ends the input.
+TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
+  std::string lines; // 150000 lines of 20 bytes, without a report
+  while (lines.size() < 3'000'000)
+    lines += "bkra shis bde legs/\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string place; // empty for no warning
+  } cases[] = {
+      {"in a later part", lines + "ka kax \u0F40 ga\n" + lines, "150001:8"},
+      {"in a long line", lines + std::string(1'500'000, 'k') + "a \u0F40\n" + lines,
+       "150001:1500003"},
+      {"after a byte-order mark", "\xEF\xBB\xBF\u0F40 ka\n" + lines, "1:4"},
+      {"after the end mark", lines + "\x1A\u0F40\n" + lines, ""},
+  };
+  temp_dir dir;
+  for (const auto& c : cases) {
+    write_file(dir.file("in.txt"), c.text);
+    const run_result one = run_program(sylvert, {"--check", "-j1", "in.txt"}, "", dir.path());
+    const std::string warning =
+        ": Tibetan script in romanised input (use --from=unicode to romanise it)\n";
+    if (c.place.empty())
+      EXPECT_EQ(one.err.find(warning), std::string::npos) << c.name;
+    else
+      EXPECT_NE(one.err.find("in.txt:" + c.place + warning), std::string::npos) << c.name;
+    for (const char* jobs : {"-j2", "-j4"}) {
+      const run_result many = run_program(sylvert, {"--check", jobs, "in.txt"}, "", dir.path());
+      EXPECT_TRUE(many.err == one.err) << c.name << " " << jobs << ": the reports differ";
     }
   }
 }
