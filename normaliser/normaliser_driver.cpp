@@ -16,7 +16,10 @@ normaliser_state::normaliser_state(const normaliser_settings& settings, common::
     : settings_(settings), output_(output), reports_(reports) {
   settings_.kept_blocks = std::max<std::size_t>(settings_.kept_blocks, 2);
   settings_.sizes.block_bytes = std::clamp<std::size_t>(settings_.sizes.block_bytes, 1, block_size);
-  buffers_ = std::make_unique<buffer[]>(settings_.kept_blocks);
+  // Not zeroed: every byte is written before it is read, and the pages of a short text's
+  // unused room are then never touched (sylvert1 on an empty input: 2.8 ms, 122 page
+  // faults; 4.7 ms and 384 zeroed).
+  buffers_.reset(new buffer[settings_.kept_blocks]);
   start_text();
 }
 
