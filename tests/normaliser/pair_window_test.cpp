@@ -76,26 +76,30 @@ TEST(PairWindow, FindsSpellingStartsAsTheChainDoes) {
   EXPECT_EQ(spelling_starts(0b01001, true) & 0b11111, 0b01101u);
 }
 
+// Each window run whole (the common case, with its own path) and through a part of it.
 TEST(PairWindow, RunsThroughAsThePlainLoopDoes) {
   std::mt19937 numbers(5);
   for (const std::string& text : windows_of_text()) {
     pair_window window;
     fastest_window_forms().look_up(text.data(), window);
     const std::size_t count = 1 + numbers() % window_size;
-    const std::size_t from = numbers() % count;
-    const bool starts = numbers() % 4 != 0;
-    std::string fast_out(window_size + 8, '\0');
-    std::string plain_out(window_size + 8, '\0');
-    window_run fast{fast_out.data(), starts};
-    window_run plain{plain_out.data(), starts};
-    const std::size_t fast_stop = fastest_window_forms().run_through(window, from, count, fast);
-    const std::size_t plain_stop = run_through_plain(window, from, count, plain);
-    ASSERT_EQ(fast_stop, plain_stop) << text;
-    ASSERT_EQ(fast.starts, plain.starts) << text;
-    ASSERT_EQ(fast.out - fast_out.data(), plain.out - plain_out.data()) << text;
-    ASSERT_EQ(fast_out.substr(0, static_cast<std::size_t>(fast.out - fast_out.data())),
-              plain_out.substr(0, static_cast<std::size_t>(plain.out - plain_out.data())))
-        << text;
+    const std::size_t parts[][2] = {{0, window_size}, {numbers() % count, count}};
+    for (const auto& [from, count] : parts) {
+      for (const bool starts : {true, false}) {
+        std::string fast_out(window_size + 8, '\0');
+        std::string plain_out(window_size + 8, '\0');
+        window_run fast{fast_out.data(), starts};
+        window_run plain{plain_out.data(), starts};
+        const std::size_t fast_stop = fastest_window_forms().run_through(window, from, count, fast);
+        const std::size_t plain_stop = run_through_plain(window, from, count, plain);
+        ASSERT_EQ(fast_stop, plain_stop) << text;
+        ASSERT_EQ(fast.starts, plain.starts) << text;
+        ASSERT_EQ(fast.out - fast_out.data(), plain.out - plain_out.data()) << text;
+        ASSERT_EQ(fast_out.substr(0, static_cast<std::size_t>(fast.out - fast_out.data())),
+                  plain_out.substr(0, static_cast<std::size_t>(plain.out - plain_out.data())))
+            << text;
+      }
+    }
   }
 }
 
