@@ -17,7 +17,7 @@ inline constexpr std::size_t window_size = 64;
 
 // The pair results of the 64 positions of text[0] to text[63] (it reads text[64]).
 struct pair_window {
-  alignas(16) std::array<char, window_size> bytes; // each result's byte
+  alignas(16) std::array<char, window_size> bytes; // each result's byte (a step's: none)
   std::uint64_t two = 0;                           // bit i: a two-byte spelling at i
   std::uint64_t step = 0;                          // bit i: position i needs a step
 };
