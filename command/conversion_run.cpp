@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
-#include "command/line_feeds.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
 #include "common/file_identity.hpp"
+#include "common/line_cursor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -218,7 +218,7 @@ private:
           waiting.pop_front();
         }
         const std::string_view text = current->bytes();
-        current->feeds = count_line_feeds(text.data(), text.size());
+        current->feeds = common::count_line_feeds(text.data(), text.data() + text.size());
         if (romanised()) {
           if (const char* letter = find_script(text.data(), text.data() + text.size()))
             current->script = place_in(text.data(), letter);

@@ -3,12 +3,12 @@
 // The warning of the sylvert command for Tibetan script in an input that should be
 // romanised: where its first letter stands.
 
-#include "command/line_feeds.hpp"
+#include "common/line_cursor.hpp"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <string.h> // memrchr, a GNU extension
 
 namespace sylvert::command {
 
@@ -37,12 +37,9 @@ inline const char* find_script(const char* from, const char* to) {
 
 // The place of the byte at `at` in a text that begins at `start`, at a line start.
 inline text_place place_in(const char* start, const char* at) {
-  const auto size = static_cast<std::size_t>(at - start);
-  const std::size_t feeds = count_line_feeds(start, size);
-  if (feeds == 0)
-    return {1, size + 1};
-  const auto* last = static_cast<const char*>(memrchr(start, '\n', size));
-  return {feeds + 1, static_cast<unsigned long long>(at - last)};
+  common::line_cursor lines;
+  const common::line_column place = lines.locate(start, 0, static_cast<std::uint64_t>(at - start));
+  return {place.line, place.column};
 }
 
 // Where the first letter of Tibetan script stands in an input that should be romanised,
