@@ -325,10 +325,7 @@ private:
         continue;
       }
       if (filling->size < long_line) { // a line longer than the part: it is read whole
-        auto larger = std::make_unique<part>(filling->capacity * 2);
-        std::memcpy(larger->text.get(), text.data(), text.size());
-        larger->size = text.size();
-        filling = std::move(larger);
+        filling = begin_with(text);    // in a part twice as large
         continue;
       }
       // A long line: the parts before it are written, then it is converted as it comes.
