@@ -6,6 +6,7 @@
 #include "command/script_finder.hpp"
 #include "common/file_identity.hpp"
 #include "common/line_cursor.hpp"
+#include "common/report.hpp"
 
 #include <algorithm>
 #include <array>
@@ -125,10 +126,7 @@ private:
     ++reports_;
     if (chosen_.quiet)
       return;
-    while (!message.empty() && (message.front() == '\n' || message.front() == ' '))
-      message.remove_prefix(1);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-      message.remove_suffix(1);
+    message = common::without_frame(message);
     const std::lock_guard<std::mutex> guard(progress_.lock());
     progress_.clear();
     // The message is written as bytes: an echo of the text may hold a NUL, which a

@@ -47,4 +47,15 @@ struct report_sink {
   }
 };
 
+// A report's text without the line feeds and spaces that frame it in the converted text,
+// as the front ends show it on a line of its own: "\nkadz - Illegal tibetan syllable -
+// bad suffix\n" gives "kadz - Illegal tibetan syllable - bad suffix".
+constexpr std::string_view without_frame(std::string_view message) noexcept {
+  while (!message.empty() && (message.front() == '\n' || message.front() == ' '))
+    message.remove_prefix(1);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+    message.remove_suffix(1);
+  return message;
+}
+
 } // namespace sylvert::common

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/python_values.hpp"
 
+#include "common/report.hpp"
+
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -26,17 +28,6 @@ std::string codec_key(std::string_view name) {
     if (c != '-' && c != '_')
       key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return key;
-}
-
-// The report as the command prints it, without the line feeds and spaces that frame it
-// in the text: "\nkadz - Illegal tibetan syllable - bad suffix\n" gives "kadz - Illegal
-// tibetan syllable - bad suffix".
-std::string_view framed_message(std::string_view message) {
-  while (!message.empty() && (message.front() == '\n' || message.front() == ' '))
-    message.remove_prefix(1);
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-    message.remove_suffix(1);
-  return message;
 }
 
 py::object record_type(const char* name, const char* fields, const char* doc) {
@@ -127,8 +118,8 @@ py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
       const std::string_view spelt = sylvert::kind_name(d.kind);
       name = py::str(spelt.data(), spelt.size()).release().ptr();
     }
-    list[i] =
-        type(py::handle(name), d.line, d.column, d.length, decoded(framed_message(d.message)));
+    list[i] = type(py::handle(name), d.line, d.column, d.length,
+                   decoded(common::without_frame(d.message)));
   }
   return list;
 }
