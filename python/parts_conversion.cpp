@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/parts_conversion.hpp"
 
+#include "common/line_cursor.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,7 +39,7 @@ parts_conversion::parts_conversion(std::string_view text, const options& setting
       cut = feed == std::string_view::npos ? text.size() : feed + 1;
     }
     parts_.push_back({text.substr(0, cut), lines, {}, {}, false});
-    lines += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + cut, '\n'));
+    lines += common::count_line_feeds(text.data(), text.data() + cut);
     text.remove_prefix(cut);
   } while (!text.empty());
   // A thread that cannot start leaves its part to the caller's thread, in take().
