@@ -261,8 +261,7 @@ private:
   std::size_t segments_ = 1;
   std::size_t ending_ = 1; // the letters after the last vowel in the spellings now sought
   bool completed_ = false;
-  // A segment writes at least one unit and is spelled in at most five codes.
-  std::array<char, 5 * longest_parsed_syllable + 2> spelling_{};
+  std::array<char, longest_read_spelling> spelling_{};
   std::size_t size_ = 0;
   std::array<std::uint8_t,
              ((longest_parsed_syllable + 1) * 2 * (longest_parsed_syllable + 1)) / 8 + 1>

@@ -15,6 +15,9 @@ namespace sylvert::converter {
 
 // The most code units of a syllable that is parsed; a longer one is spelled plainly.
 inline constexpr std::size_t longest_parsed_syllable = 48;
+// The most letter codes of a spelling that read_syllable offers: a segment writes at
+// least one unit and is spelled in at most five codes.
+inline constexpr std::size_t longest_read_spelling = 5 * longest_parsed_syllable + 2;
 
 // Whether a character belongs to a syllable and has a letter code: a letter, a
 // subjoined letter, a subscript, a vowel sign, the anusvara or the visarga as the

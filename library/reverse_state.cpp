@@ -61,8 +61,7 @@ std::size_t set_of(std::uint64_t hash, unsigned bits) {
 
 // The spelling the search has taken, in romanised text that reads back as its letter code.
 struct taken_spelling {
-  std::array<char, normaliser::longest_spelling*(5 * converter::longest_parsed_syllable + 2)>
-      romanised{};
+  std::array<char, normaliser::longest_spelling * converter::longest_read_spelling> romanised{};
   std::size_t size = 0;
 
   static bool accept(void* user, std::string_view letter_code) {
