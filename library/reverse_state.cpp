@@ -438,29 +438,25 @@ void reverse_state::flush_syllable() {
   const std::size_t size = converter::normalise_syllable(raw, units.data());
   const std::u16string_view normalised(units.data(), size);
   taken_spelling taken;
-  if (!converter::read_syllable(normalised, &taken_spelling::accept, &taken)) {
-    // No spelling of the rules writes it: letter by letter.
-    std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
+  // Where no spelling of the rules writes it, letter by letter.
+  std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
+  std::array<char, normaliser::longest_spelling * std::tuple_size_v<decltype(codes)>> plain;
+  std::string_view spelled;
+  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken)) {
+    spelled = {taken.romanised.data(), taken.size};
+  } else {
     const std::size_t code_count = converter::spell_plainly(normalised, codes.data());
-    taken.size = 0;
-    if (normaliser::longest_spelling * code_count <= taken.romanised.size()) {
-      taken.size = normaliser::romanise({codes.data(), code_count}, taken.romanised.data());
-    } else {
-      std::string romanised(normaliser::longest_spelling * code_count, '\0');
-      romanised.resize(normaliser::romanise({codes.data(), code_count}, romanised.data()));
-      write(romanised);
-      return;
-    }
+    spelled = {plain.data(), normaliser::romanise({codes.data(), code_count}, plain.data())};
   }
-  write({taken.romanised.data(), taken.size});
-  if (set != nullptr && taken.size <= set->romanised.size()) {
+  write(spelled);
+  if (set != nullptr && spelled.size() <= set->romanised.size()) {
     // The newer entry moves to the first way; the older one leaves.
     set[1] = set[0];
     cached& entry = set[0];
     std::copy(raw.begin(), raw.end(), entry.units.begin());
     entry.size = static_cast<std::uint8_t>(raw.size());
-    std::copy_n(taken.romanised.begin(), taken.size, entry.romanised.begin());
-    entry.romanised_size = static_cast<std::uint8_t>(taken.size);
+    std::copy(spelled.begin(), spelled.end(), entry.romanised.begin());
+    entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
   }
 }
 
