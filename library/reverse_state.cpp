@@ -35,22 +35,28 @@ constexpr std::uint64_t hash_step(std::uint64_t h, char16_t unit) {
   return (h + unit) * 0x9E3779B97F4A7C15ull;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// The UTF-8 of c, at most four bytes, at out; returns their count.
+std::size_t encode_utf8(char32_t c, char* out) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
 // Fibonacci hashing, made unit by unit as the syllable is read: the high bits of the
@@ -479,9 +485,8 @@ void reverse_state::no_form(char32_t c, std::uint64_t offset) {
   if (!no_form_.open)
     no_form_ = {true, c, line_, column_, offset, 0};
   ++no_form_.length;
-  std::string bytes;
-  append_utf8(bytes, c);
-  write(bytes);
+  std::array<char, 4> bytes;
+  write({bytes.data(), encode_utf8(c, bytes.data())});
 }
 
 void reverse_state::close_no_form() {
