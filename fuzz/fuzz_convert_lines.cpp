@@ -77,13 +77,13 @@ fuzz::run_result convert_in_one_piece(const std::string& text, const input_bytes
         if (consumed == 0 || consumed > left)
           input.fail("scan_step consumes 1 to all remaining characters");
       });
-  return {"\xFF\xFE" + testing::utf16le(scanned.units), scanned.reports};
+  return {testing::converted(scanned.units), scanned.reports};
 }
 
 // The reference converter's result, as sylvert3 writes it.
 fuzz::run_result convert_by_reference(const std::string& text) {
   const testing::reference::converted_text converted = testing::reference::convert(text);
-  return {"\xFF\xFE" + testing::utf16le(converted.units), converted.reports};
+  return {testing::converted(converted.units), converted.reports};
 }
 
 void check_units(const std::string& out, const std::string& text, const input_bytes& input) {

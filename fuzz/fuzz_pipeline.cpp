@@ -73,7 +73,7 @@ pipeline_result by_references(std::string_view text) {
   const testing::reference_text letter_code = testing::normalise_reference(std::string(text));
   const testing::reference::converted_text converted =
       testing::reference::convert(testing::text_mode(letter_code.letter_code));
-  pipeline_result result{"\xFF\xFE" + testing::utf16le(converted.units),
+  pipeline_result result{testing::converted(converted.units),
                          cut_reports(letter_code.reports, false)};
   for (std::string& report : cut_reports(converted.reports, true))
     result.reports.push_back(std::move(report));
