@@ -235,7 +235,7 @@ private:
       return false;
     const std::size_t mark = size_;
     for (std::size_t k = 0; k < rest.size(); ++k) {
-      const char code = rest[k] >= u'\u0F00' && rest[k] <= u'\u0FFF' ? meaning_of(rest[k]).full : 0;
+      const char code = in_block(rest[k]) ? meaning_of(rest[k]).full : 0;
       const std::uint8_t set = k == 0 ? (single ? single_suffix : multi_suffix) : postsuffix;
       if (code == 0 || code == '.' || !has_class(code, set)) {
         size_ = mark;
