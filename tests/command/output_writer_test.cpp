@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/output_writer.hpp"
 
+#include "tests/support/generated_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,14 +23,6 @@ std::string read_back(std::FILE* file) {
   return bytes;
 }
 
-// A piece of size random bytes.
-std::string random_piece(std::mt19937& random, std::size_t size) {
-  std::string piece(size, '\0');
-  for (char& byte : piece)
-    byte = static_cast<char>(random());
-  return piece;
-}
-
 // Pieces of every size, from one byte to several buffers, come out whole and in order.
 TEST(OutputWriter, WritesEveryByteInOrder) {
   std::FILE* file = std::tmpfile();
@@ -38,8 +32,8 @@ TEST(OutputWriter, WritesEveryByteInOrder) {
     output_writer writer(file);
     std::mt19937 random(3);
     for (int i = 0; i < 300; ++i) {
-      const std::string piece =
-          random_piece(random, i % 50 == 0 ? (std::size_t{1} << 20) + i : random() % 5000);
+      const std::string piece = testing::random_bytes(
+          random(), i % 50 == 0 ? (std::size_t{1} << 20) + i : random() % 5000);
       writer.write(piece);
       expected += piece;
     }
@@ -59,7 +53,7 @@ TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
     std::mt19937 random(5);
     for (int i = 0; i < 300; ++i) {
       const std::size_t size = i % 40 == 0 ? (std::size_t{1} << 20) + i : random() % 400'000;
-      std::string piece = random_piece(random, size);
+      std::string piece = testing::random_bytes(random(), size);
       if (i % 3 == 0) {
         writer.write(piece);
         expected += piece;
