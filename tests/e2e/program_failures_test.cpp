@@ -67,9 +67,10 @@ struct failure_case {
   written contents = written::unchecked;
 };
 
-std::string with_name(std::string text, const program_under_test& program, char placeholder = '%') {
-  for (std::size_t at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + program.name.size()))
+// The text with each "%" replaced by the program's name.
+std::string with_name(std::string text, const program_under_test& program) {
+  for (std::size_t at = text.find('%'); at != std::string::npos;
+       at = text.find('%', at + program.name.size()))
     text.replace(at, 1, program.name);
   return text;
 }
