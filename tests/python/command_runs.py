@@ -9,6 +9,7 @@ module itself is found on PYTHONPATH.
 import os
 import re
 import subprocess
+import threading
 
 COMMAND = os.environ.get("SYLVERT_COMMAND", "sylvert")
 SOURCE_DIR = os.environ.get("SYLVERT_SOURCE_DIR",
@@ -35,3 +36,30 @@ def run_command(text, *options):
 def read_sample():
     with open(SAMPLE, "rb") as sample:
         return sample.read()
+
+
+def reports_of(result):
+    """The module's reports as (line, column, message), to compare with the command's."""
+    return [(d.line, d.column, d.message) for d in result.diagnostics]
+
+
+def command_reports(reports, errors="strict"):
+    """The command's reports with their messages decoded from UTF-8."""
+    return [(line, column, message.decode("utf-8", errors)) for line, column, message in reports]
+
+
+def results_on_threads(convert, texts, rounds=3):
+    """Each text converted rounds times on a thread of its own, all threads at once: the
+    results of each text, in order."""
+    together = [[] for _ in texts]
+
+    def run(i):
+        for _ in range(rounds):
+            together[i].append(convert(texts[i]))
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(len(texts))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return together

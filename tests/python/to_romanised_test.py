@@ -3,11 +3,11 @@
 sylvert --from=unicode, and to_unicode turns its text into the same script again."""
 
 import random
-import threading
 import unittest
 
 import sylvert
-from command_runs import read_sample, run_command
+from command_runs import (command_reports, read_sample, reports_of, results_on_threads,
+                          run_command)
 
 
 def sample_tibetan(*options):
@@ -32,14 +32,6 @@ CASES = [
     ("an empty text", b""),
 ]
 OPTIONS = [({}, []), ({"ewts": True}, ["--ewts"])]
-
-
-def reports_of(result):
-    return [(d.line, d.column, d.message) for d in result.diagnostics]
-
-
-def command_reports(reports):
-    return [(line, column, message.decode("utf-8")) for line, column, message in reports]
 
 
 class ToRomanisedAsTheCommand(unittest.TestCase):
@@ -183,17 +175,7 @@ class Threads(unittest.TestCase):
         texts = [sample_tibetan() * k + "ཀ\u0f04\n".encode("utf-8") * k
                  for k in (1, 2, 5, 30, 60)]  # small ones with the GIL, large ones without
         alone = [sylvert.to_romanised(text) for text in texts]
-        together = [[] for _ in texts]
-
-        def convert(i):
-            for _ in range(3):
-                together[i].append(sylvert.to_romanised(texts[i]))
-
-        threads = [threading.Thread(target=convert, args=(i,)) for i in range(len(texts))]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        together = results_on_threads(sylvert.to_romanised, texts)
         for i, results in enumerate(together):
             self.assertEqual(results, [alone[i]] * 3, f"text {i}")
 

@@ -4,11 +4,11 @@
 import ast
 import doctest
 import os
-import threading
 import unittest
 
 import sylvert
-from command_runs import read_sample, run_command
+from command_runs import (command_reports, read_sample, reports_of, results_on_threads,
+                          run_command)
 
 # Texts whose output and reports must be the command's, each with and without the
 # options: misspellings of every kind, capitals, braces, a too-long syllable, CR LF, a
@@ -32,15 +32,6 @@ OPTIONS = [
 ]
 
 
-def reports_of(result):
-    return [(d.line, d.column, d.message) for d in result.diagnostics]
-
-
-def command_reports(reports):
-    return [(line, column, message.decode("utf-8", "surrogateescape"))
-            for line, column, message in reports]
-
-
 class ToUnicodeAsTheCommand(unittest.TestCase):
     def test_bytes_give_the_commands_output_and_reports(self):
         for name, text in CASES:
@@ -49,7 +40,7 @@ class ToUnicodeAsTheCommand(unittest.TestCase):
                     output, reports = run_command(text, *flags)
                     result = sylvert.to_unicode(text, **keywords)
                     self.assertEqual(result.text.encode("utf-8", "surrogateescape"), output)
-                    self.assertEqual(reports_of(result), command_reports(reports))
+                    self.assertEqual(reports_of(result), command_reports(reports, "surrogateescape"))
 
     def test_str_gives_what_its_utf8_bytes_give(self):
         text = read_sample().decode("utf-8") + "ka kax ཀ é\n"
@@ -74,7 +65,7 @@ class ToUnicodeAsTheCommand(unittest.TestCase):
                 output, reports = run_command(text, *flags)
                 result = sylvert.to_unicode(text, **keywords)
                 self.assertEqual(result.text.encode("utf-8"), output)
-                self.assertEqual(reports_of(result), command_reports(reports))
+                self.assertEqual(reports_of(result), command_reports(reports, "surrogateescape"))
 
 
 class Diagnostics(unittest.TestCase):
@@ -129,17 +120,7 @@ class Threads(unittest.TestCase):
         texts = [("".join(f"bsgrubs kax Kha {i * k} sangs rgyas/\n" for i in range(1000 * k)))
                  for k in range(1, 9)]  # small ones with the GIL, large ones without
         alone = [sylvert.to_unicode(text) for text in texts]
-        together = [[] for _ in texts]
-
-        def convert(i):
-            for _ in range(3):
-                together[i].append(sylvert.to_unicode(texts[i], reports="inline"))
-
-        threads = [threading.Thread(target=convert, args=(i,)) for i in range(len(texts))]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        together = results_on_threads(lambda text: sylvert.to_unicode(text, reports="inline"), texts)
         for i, results in enumerate(together):
             self.assertEqual(results, [alone[i]] * 3, f"text {i}")
 
