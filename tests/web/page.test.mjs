@@ -107,6 +107,13 @@ async function setText(page, text) {
 }
 
 // Saves through #download into a folder of its own; returns the saved bytes.
+// The problems the page lists, each as its line, column and message.
+function listedProblems(page) {
+  return page.$$eval('#problems .problem', (items) => items.map((item) => ({
+    line: Number(item.dataset.line), column: Number(item.dataset.column),
+    message: item.textContent.replace(/^\d+:\d+: /, '') })));
+}
+
 async function download(page) {
   const folder = mkdtempSync(`${tmpdir()}/sylvert-download-`);
   const session = await page.createCDPSession();
@@ -134,9 +141,7 @@ test('the sample typed in shows the command\'s output and its problems', { skip 
   const expected = native(Buffer.from(sample));
   assert.equal(await page.$eval('#output', (e) => e.textContent),
     expected.stdout.toString('utf8'));
-  const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
-    line: Number(item.dataset.line), column: Number(item.dataset.column),
-    message: item.textContent.replace(/^\d+:\d+: /, '') })));
+  const listed = await listedProblems(page);
   assert.ok(listed.length > 0);
   assert.deepEqual(listed, expected.reports);
   await page.close();
@@ -229,9 +234,7 @@ test('a file cut into parts for the workers converts as one text: a byte-order m
   const { parts } = await page.evaluate(() => window.sylvertTimings.files[0]);
   assert.ok(parts > 4);
   const expected = native(readFileSync(path));
-  const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
-    line: Number(item.dataset.line), column: Number(item.dataset.column),
-    message: item.textContent.replace(/^\d+:\d+: /, '') })));
+  const listed = await listedProblems(page);
   assert.deepEqual(listed.map((p) => p.line), [150_001, 300_002, 450_003]);
   assert.deepEqual(listed, expected.reports);
   assert.equal(digest((await download(page)).bytes), digest(expected.stdout));
@@ -313,9 +316,7 @@ test('the way back: the sample\'s Tibetan pasted in shows the command\'s romanis
     const expected = native(tibetan, ['--from=unicode']);
     assert.equal(await page.$eval('#output', (e) => e.textContent),
       expected.stdout.toString('utf8'));
-    const listed = await page.$$eval('#problems .problem', (items) => items.map((item) => ({
-      line: Number(item.dataset.line), column: Number(item.dataset.column),
-      message: item.textContent.replace(/^\d+:\d+: /, '') })));
+    const listed = await listedProblems(page);
     assert.ok(listed.length > 0); // the reports the forward direction wrote into the text
     assert.deepEqual(listed, expected.reports);
     const saved = await download(page);
