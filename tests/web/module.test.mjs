@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { generatedText, generatedTibetan, haveNative, native, pageDir, samplePath, sharedData }
-  from './native.mjs';
+import { generatedText, generatedTibetan, haveNative, native, numbers, pageDir, samplePath,
+  sharedData } from './native.mjs';
 
 const { toUnicode, toRomanised, Converter, kinds, version } = await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
@@ -82,13 +82,17 @@ test('a byte-order mark is skipped and bytes of any value are kept', needsNative
     assert.ok(converted(text, options).bytes.equals(native(text, args).stdout), args.join(' '));
 });
 
-test('the reference texts convert to the command\'s bytes', {
-  ...needsNative,
+// The pair files of the reference data that are there, romanised text and its Tibetan.
+function referenceFiles() {
+  return ['pairs.tsv', 'pairs_sanskrit.tsv', 'ewtsjs_words.tsv', 'ewtsjs_words_sanskrit.tsv',
+    'hunspell_roundtrip.tsv'].map((name) => `${sharedData}/${name}`).filter(existsSync);
+}
+const needsReference = {
   skip: needsNative.skip || (existsSync(sharedData) ? false : 'no shared reference data'),
-}, () => {
-  const files = ['pairs.tsv', 'pairs_sanskrit.tsv', 'ewtsjs_words.tsv', 'hunspell_roundtrip.tsv']
-    .map((name) => `${sharedData}/${name}`).filter(existsSync);
-  const texts = files.map((file) => [file, Buffer.from(readFileSync(file, 'utf8').split('\n')
+};
+
+test('the reference texts convert to the command\'s bytes', needsReference, () => {
+  const texts = referenceFiles().map((file) => [file, Buffer.from(readFileSync(file, 'utf8').split('\n')
     .map((row) => row.split('\t')[0]).join('\n'))]);
   const kangyur = `${sharedData}/kangyur/kangyur_vinayavastu_excerpt.ewts.txt`;
   if (existsSync(kangyur)) texts.push([kangyur, readFileSync(kangyur)]);
@@ -186,17 +190,11 @@ test('generated Tibetan goes back to the command\'s bytes in every setting, in a
 
 // The reference data's Tibetan: the Unicode side of each pair file, and the Kangyur text.
 function referenceTibetan() {
-  const files = ['pairs.tsv', 'pairs_sanskrit.tsv', 'ewtsjs_words.tsv', 'ewtsjs_words_sanskrit.tsv',
-    'hunspell_roundtrip.tsv'].map((name) => `${sharedData}/${name}`).filter(existsSync);
-  const rows = files.map((file) => [file, readFileSync(file, 'utf8').split('\n')
+  const rows = referenceFiles().map((file) => [file, readFileSync(file, 'utf8').split('\n')
     .filter((row) => row.includes('\t')).map((row) => row.split('\t'))]);
   const kangyur = `${sharedData}/kangyur/kangyur_vinayavastu_excerpt.bo.txt`;
   return { rows, kangyur: existsSync(kangyur) ? readFileSync(kangyur) : null };
 }
-const needsReference = {
-  skip: needsNative.skip || (existsSync(sharedData) ? false : 'no shared reference data'),
-};
-
 test('the reference data\'s Tibetan goes back to the command\'s bytes', needsReference, () => {
   const { rows, kangyur } = referenceTibetan();
   const texts = rows.map(([file, pairs]) => [file, Buffer.from(pairs.map((pair) => pair[1])
@@ -214,11 +212,7 @@ test('the reference data\'s Tibetan goes back to the command\'s bytes', needsRef
 
 // Romanised text with no problem in it, the same for a seed.
 function cleanText(seed, size) {
-  let state = seed;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state % n;
-  };
+  const next = numbers(seed);
   const syllables = ['bkra', 'shis', 'bde', 'legs', 'sangs', 'rgyas', 'bsgrubs', "'khor", 'rgya',
     'gya', 'g.ya', 'mtsho', 'dbang', 'phyug', 'nya', 'n.ya', 'kSha', 'oM', 'hUM', 'pad+ma',
     'bud+dha', 'swA', "mtsho'i", "ga'am", 'rdo', 'rje', 'sems', 'dpa\''];

@@ -29,7 +29,7 @@ export function parseReports(text) {
 }
 
 // Numbers below n, the same for a seed (xorshift).
-function numbers(seed) {
+export function numbers(seed) {
   let state = seed >>> 0 || 1;
   return (n) => {
     state ^= state << 13;
