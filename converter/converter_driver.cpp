@@ -51,15 +51,14 @@ void mark_syllable_ends(const char* text, std::size_t size, std::uint8_t* marks)
   }
 }
 
-// The length of the run at position: its bytes up to and including the first syllable
-// end, or 0 if none of the eight from position is one.
-std::size_t run_length(const std::uint8_t* marks, std::size_t position) {
+// The marks of the 64 bytes from base (a multiple of 64) as one word, bit i for
+// text[base + i].
+std::uint64_t load_marks(const std::uint8_t* marks, std::size_t base) {
   std::uint64_t bits;
-  std::memcpy(&bits, marks + position / 8, sizeof bits);
+  std::memcpy(&bits, marks + base / 8, sizeof bits);
   if constexpr (std::endian::native == std::endian::big)
     bits = __builtin_bswap64(bits);
-  bits = (bits >> (position % 8)) & 0xFF;
-  return bits == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(bits)) + 1;
+  return bits;
 }
 
 } // namespace
@@ -220,13 +219,17 @@ void converter_state::make_room(std::size_t units) {
     write_units();
 }
 
-// Converts text()[position, end) by scan_step and remembers its units under key, if nothing
-// was reported and they fit. Returns end. Kept out of the loop below, which it would
-// otherwise make keep its values on the stack for this rare case.
+// Converts the run at text()[position, end) that was not found remembered: by scan_step,
+// remembering its units under key if nothing was reported and they fit; a line end alone
+// (key '\n') and bytes with no syllable end close enough (key 0) are left to scan_step
+// and never remembered. Returns where the conversion stopped. Kept out of the loop below,
+// which it would otherwise make keep its values on the stack for this rare case.
 [[gnu::noinline]] std::size_t converter_state::scan_and_remember(std::string_view view,
                                                                  std::size_t position,
                                                                  std::size_t end,
                                                                  std::uint64_t key) {
+  if (key == 0 || key == '\n')
+    return position + scan_step(view, position, units_, *this);
   const std::size_t start = units_.size;
   const std::size_t reports = count();
   while (position < end)
@@ -240,37 +243,68 @@ void converter_state::make_room(std::size_t units) {
 void converter_state::scan_text(std::size_t end) {
   // Positions in the window: text()[i] is window_[i + 1].
   const std::string_view view(window_.data(), end + 1);
-  std::size_t position = 1;
-  constexpr std::size_t longest_run = remembered_runs::longest_run;
   mark_syllable_ends(view.data(), view.size(), end_marks_.data());
-  // While eight bytes are left to look at: a run that is remembered is appended, one
-  // that is not is scanned and remembered. Bytes that hold no syllable end, and a line
-  // end alone, go to scan_step.
-  while (view.size() - position >= longest_run) {
-    make_room(largest_piece);
-    const std::uint64_t word = load_word(&view[position]);
-    const std::size_t length = run_length(end_marks_.data(), position);
-    const std::uint64_t key =
-        length == 0 ? 0 : word & (~std::uint64_t{0} >> (8 * (longest_run - length)));
-    if (key == 0 || key == '\n') {
-      position += scan_step(view, position, units_, *this);
-      continue;
-    }
-    const remembered_runs::run& place = remembered_.find(key);
-    if (place.key != key) {
-      position = scan_and_remember(view, position, position + length, key);
-      continue;
-    }
-    // All the place's units are copied and its size of them kept: one fixed copy, for
-    // which the buffer has room, as it has for a largest piece.
-    std::memcpy(units_.units.data() + units_.size, place.units.data(), sizeof place.units);
-    units_.size += place.size;
-    position += length;
-  }
+  std::size_t position = 1;
+  if (view.size() >= remembered_runs::longest_run)
+    position = append_remembered_runs(view);
   while (position < view.size()) {
     make_room(largest_piece);
     position += scan_step(view, position, units_, *this);
   }
+}
+
+// Converts the text from position 1 while eight bytes are left to look at, and returns
+// where it stopped: a run that is remembered is appended, one that is not is scanned and
+// remembered. The syllable ends are taken from their marks one at a time, lowest first,
+// so that finding the next run waits for nothing but the last one's end: in "ka/kha/" the
+// marks hold bits 2 and 6, and the runs are ka/ (bytes 0 to 2) and kha/ (3 to 6).
+std::size_t converter_state::append_remembered_runs(std::string_view view) {
+  constexpr std::size_t longest_run = remembered_runs::longest_run;
+  const std::size_t last_start = view.size() - longest_run;
+  const std::uint8_t* const marks = end_marks_.data();
+  // A size up to room leaves room for a largest piece. The size is kept here, not in
+  // units_, while runs are appended: in units_ each append waited for the last one's store.
+  const std::size_t room = settings_.sizes.output_units - largest_piece;
+  std::size_t size = units_.size;
+  std::size_t position = 1;
+  std::size_t base = 0;
+  std::uint64_t ends = load_marks(marks, 0) & ~std::uint64_t{1};
+  while (position <= last_start) {
+    if (size > room) {
+      units_.size = size;
+      write_units();
+      size = 0;
+    }
+    if (ends == 0) {
+      // The word's ends are used up: the next end, if it is close enough, is in the next.
+      base += 64;
+      ends = load_marks(marks, base);
+    }
+    const std::size_t last = base + static_cast<std::size_t>(std::countr_zero(ends));
+    const std::size_t length = last + 1 - position;
+    std::uint64_t key = 0;
+    if (ends != 0 && length <= longest_run) {
+      key = load_word(&view[position]) & (~std::uint64_t{0} >> (8 * (longest_run - length)));
+      const remembered_runs::run& place = remembered_.find(key);
+      if (place.key == key) {
+        // All the place's units are copied and its size of them kept: one fixed copy, for
+        // which the buffer has room, as it has for a largest piece.
+        std::memcpy(units_.units.data() + size, place.units.data(), sizeof place.units);
+        size += place.size;
+        position = last + 1;
+        ends &= ends - 1;
+        continue;
+      }
+    }
+    units_.size = size;
+    position = scan_and_remember(view, position, last + 1, key);
+    size = units_.size;
+    // Back in step with the marks after a step that may have gone past several ends.
+    base = position & ~std::size_t{63};
+    ends = load_marks(marks, base) & (~std::uint64_t{0} << (position % 64));
+  }
+  units_.size = size;
+  return position;
 }
 
 origin_map::origin converter_state::find_origin(std::uint64_t at) {

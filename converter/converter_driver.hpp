@@ -102,6 +102,7 @@ private:
   void begin_long_syllable(std::size_t limit, std::size_t size);
   void end_long_syllable(std::uint64_t end);
   void scan_text(std::size_t end);
+  std::size_t append_remembered_runs(std::string_view view);
   std::size_t scan_and_remember(std::string_view view, std::size_t position, std::size_t end,
                                 std::uint64_t key);
   void write_units();
@@ -145,9 +146,9 @@ private:
   // window_[0] holds the character before the text, for the line-end rule; then come the
   // carried syllable, the held bytes of the text filter and the block just read.
   std::array<char, 1 + longest_carry + common::most_held_bytes + block_size> window_;
-  // A bit for each byte of the window that ends a syllable, and room for a word read at
-  // the last of them.
-  std::array<std::uint8_t, (sizeof window_ + 7) / 8 + 8> end_marks_;
+  // A bit for each byte of the window that ends a syllable, and room for the word after
+  // the one that holds the last of them.
+  std::array<std::uint8_t, (sizeof window_ + 7) / 8 + 16> end_marks_;
   code_buffer units_;
   remembered_runs remembered_;
 };

@@ -141,6 +141,22 @@ TEST(ConverterState, ConvertsAsThePlainReferenceConverterDoes) {
   }
 }
 
+// The runs are found from a word of syllable-end marks for each 64 bytes: runs of every
+// length from one byte to past the longest that is remembered, starting at every offset
+// in a word, so that runs end in the next word and words hold no end at all.
+TEST(ConverterState, FindsRunsOfEveryLengthAcrossTheWordsOfMarks) {
+  std::string text;
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    text.append(shift, 'a');
+    for (std::size_t length = 1; length <= 70; length += length < 12 ? 1 : 29)
+      text.append(std::string(length - 1, 'k') + (length % 3 == 0 ? " " : "/"));
+    text.append("\n");
+  }
+  const std::string expected = converted(testing::reference::convert(text).units);
+  EXPECT_TRUE(convert(text) == expected);
+  EXPECT_TRUE(convert_with(text, {300, largest_piece, 1}) == expected);
+}
+
 TEST(ConvertLines, CarriesASyllableLongerThanABlock) {
   const std::string text = std::string(200'000, 'k') + "a\n" + std::string(70'000, 'a') + ")\n";
   EXPECT_EQ(convert(text), convert_whole(text));
