@@ -285,12 +285,11 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
     std::uint64_t key = 0;
     if (ends != 0 && length <= longest_run) {
       key = load_word(&view[position]) & (~std::uint64_t{0} >> (8 * (longest_run - length)));
-      const remembered_runs::run& place = remembered_.find(key);
-      if (place.key == key) {
-        // All the place's units are copied and its size of them kept: one fixed copy, for
-        // which the buffer has room, as it has for a largest piece.
-        std::memcpy(units_.units.data() + size, place.units.data(), sizeof place.units);
-        size += place.size;
+      // The buffer has room for the most units append writes, as it has for a largest piece.
+      const std::size_t appended =
+          remembered_.append(key, view[last] == '\n', units_.units.data() + size);
+      if (appended != remembered_runs::not_found) {
+        size += appended;
         position = last + 1;
         ends &= ends - 1;
         continue;
