@@ -76,11 +76,12 @@ public:
     for (std::size_t i = 0; i < short_units; ++i)
       out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
 #endif
+    const std::size_t size = place.low[short_units];
     if (!line_end) [[likely]]
-      return place.size;
-    out[place.size] = u'\r';
-    out[place.size + 1] = u'\n';
-    return place.size + std::size_t{2};
+      return size;
+    out[size] = u'\r';
+    out[size + 1] = u'\n';
+    return size + 2;
   }
 
   // Remembers units[0, size) under key; size is at most most_units.
@@ -102,7 +103,7 @@ public:
       place.low = {};
       for (std::size_t i = 0; i < kept; ++i)
         place.low[i] = static_cast<std::uint8_t>(units[i]);
-      place.size = static_cast<std::uint8_t>(kept);
+      place.low[short_units] = static_cast<std::uint8_t>(kept);
       return;
     }
     whole_run& place = whole_pairs_.take(key);
@@ -111,18 +112,17 @@ public:
     std::copy_n(units, size, place.units.begin());
   }
 
-  // The last byte of a key: its highest byte that is not 0.
-  static constexpr char last_byte(std::uint64_t key) noexcept {
-    return static_cast<char>(key >> ((std::bit_width(key) - 1) / 8 * 8));
-  }
-
 private:
   static constexpr std::size_t short_units = 7;
   struct short_run {
     std::uint64_t key;
-    std::array<std::uint8_t, short_units> low;
-    std::uint8_t size;
+    std::array<std::uint8_t, short_units + 1> low; // then their count
   };
+
+  // The last byte of a key: its highest byte that is not 0.
+  static constexpr char last_byte(std::uint64_t key) noexcept {
+    return static_cast<char>(key >> ((std::bit_width(key) - 1) / 8 * 8));
+  }
   struct whole_run {
     std::uint64_t key;
     std::uint8_t size;
