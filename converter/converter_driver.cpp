@@ -2,16 +2,13 @@
 #include "converter/converter_driver.hpp"
 
 #include "converter/line_scanner.hpp"
+#include "converter/syllable_end_marks.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace sylvert::converter {
 
@@ -24,31 +21,6 @@ std::uint64_t load_word(const char* text) {
   if constexpr (std::endian::native == std::endian::big)
     word = __builtin_bswap64(word);
   return word;
-}
-
-// Marks the bytes of text[0, size) that end a syllable, one bit each: bit i % 8 of
-// marks[i / 8]. Sixteen bytes at a time are compared with every syllable end at once, so
-// that the length of a run is then one load and one count, with no branch: "saRs/" has
-// its mark at bit 4.
-void mark_syllable_ends(const char* text, std::size_t size, std::uint8_t* marks) {
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    __m128i ends = _mm_setzero_si128();
-    for (const char end : syllable_end_characters)
-      ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(end)));
-    const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(ends));
-    marks[at / 8] = static_cast<std::uint8_t>(found);
-    marks[at / 8 + 1] = static_cast<std::uint8_t>(found >> 8);
-  }
-#endif
-  for (; at < size; at += 8) {
-    std::uint8_t found = 0;
-    for (std::size_t i = 0; i < 8 && at + i < size; ++i)
-      found |= static_cast<std::uint8_t>(ends_syllable(text[at + i]) ? 1u << i : 0u);
-    marks[at / 8] = found;
-  }
 }
 
 // The marks of the 64 bytes from base (a multiple of 64) as one word, bit i for
