@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/syllable_end_marks.hpp"
 
+#include "common/processor_features.hpp"
 #include "converter/line_scanner.hpp"
 
 #include <array>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SYLVERT_X86
 #include <tmmintrin.h>
-#define SYLVERT_END_MARKS_SSSE3 1
 #endif
 
 namespace sylvert::converter {
@@ -21,7 +21,7 @@ void mark_syllable_ends_plain(const char* text, std::size_t size, std::uint8_t* 
   }
 }
 
-#if SYLVERT_END_MARKS_SSSE3
+#if SYLVERT_X86
 namespace {
 
 // The ends by their two halves: each high half that an end has gets a bit of its own, and
@@ -76,17 +76,12 @@ __attribute__((target("ssse3"))) void mark_syllable_ends_ssse3(const char* text,
   mark_syllable_ends_plain(text + at, size - at, marks + at / 8);
 }
 
-bool has_ssse3() noexcept {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
 } // namespace
 #endif
 
 void mark_syllable_ends(const char* text, std::size_t size, std::uint8_t* marks) noexcept {
-#if SYLVERT_END_MARKS_SSSE3
-  if (has_ssse3())
+#if SYLVERT_X86
+  if (common::has_ssse3())
     return mark_syllable_ends_ssse3(text, size, marks);
 #endif
   mark_syllable_ends_plain(text, size, marks);

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/utf8_encoding.hpp"
 
+#include "common/processor_features.hpp"
+
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SYLVERT_X86
 #include <tmmintrin.h>
-#define SYLVERT_UTF8_SSSE3 1
 #endif
 
 namespace sylvert::converter {
@@ -28,7 +29,7 @@ constexpr std::array<std::uint32_t, 256> tibetan_utf8 = [] {
   return table;
 }();
 
-#if SYLVERT_UTF8_SSSE3
+#if SYLVERT_X86
 // Eight units at a time while all eight are Tibetan: the second bytes (BC to BF, from the
 // top two bits of the low byte) and the third bytes (80 to BF, from its other six) are made
 // in 16-bit lanes, packed into one vector, and spread with E0 before each unit by two
@@ -73,11 +74,6 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
   }
   return encode_utf8_plain(units, from, to, size, lf, out);
 }
-
-bool has_ssse3() noexcept {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
 #endif
 
 } // namespace
@@ -112,8 +108,8 @@ char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to,
 
 char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                   bool lf, char* out) noexcept {
-#if SYLVERT_UTF8_SSSE3
-  if (has_ssse3())
+#if SYLVERT_X86
+  if (common::has_ssse3())
     return encode_utf8_ssse3(units, from, to, size, lf, out);
 #endif
   return encode_utf8_plain(units, from, to, size, lf, out);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/pair_window.hpp"
 
+#include "common/processor_features.hpp"
 #include "normaliser/pair_results.hpp"
 
 #include <bit>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SYLVERT_X86
 #include <smmintrin.h>
-#define SYLVERT_PAIR_WINDOW_SIMD 1
 #endif
 
 namespace sylvert::normaliser {
@@ -80,7 +80,7 @@ std::size_t run_through_plain(const pair_window& window, std::size_t from, std::
   return plan.stop;
 }
 
-#if SYLVERT_PAIR_WINDOW_SIMD
+#if SYLVERT_X86
 namespace {
 
 // Sixteen results loaded straight into the lanes of a vector: a store of each and a load
@@ -182,9 +182,8 @@ __attribute__((target("ssse3"))) std::size_t run_through_ssse3(const pair_window
 } // namespace
 
 window_forms fastest_window_forms() noexcept {
-  __builtin_cpu_init(); // a state may be made before the constructors that would run it
-  return {__builtin_cpu_supports("sse4.1") ? &look_up_pairs_sse41 : &look_up_pairs_plain,
-          __builtin_cpu_supports("ssse3") ? &run_through_ssse3 : &run_through_plain};
+  return {common::has_sse41() ? &look_up_pairs_sse41 : &look_up_pairs_plain,
+          common::has_ssse3() ? &run_through_ssse3 : &run_through_plain};
 }
 #else
 window_forms fastest_window_forms() noexcept { return {&look_up_pairs_plain, &run_through_plain}; }
