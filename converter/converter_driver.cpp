@@ -14,23 +14,14 @@ namespace sylvert::converter {
 
 namespace {
 
-// The eight bytes at text as a word, first byte lowest.
-std::uint64_t load_word(const char* text) {
+// The eight bytes at bytes as a word, first byte lowest: a run's key, or the syllable-end
+// marks of 64 bytes of text (bit i for the byte i).
+std::uint64_t load_word(const void* bytes) {
   std::uint64_t word;
-  std::memcpy(&word, text, sizeof word);
+  std::memcpy(&word, bytes, sizeof word);
   if constexpr (std::endian::native == std::endian::big)
     word = __builtin_bswap64(word);
   return word;
-}
-
-// The marks of the 64 bytes from base (a multiple of 64) as one word, bit i for
-// text[base + i].
-std::uint64_t load_marks(const std::uint8_t* marks, std::size_t base) {
-  std::uint64_t bits;
-  std::memcpy(&bits, marks + base / 8, sizeof bits);
-  if constexpr (std::endian::native == std::endian::big)
-    bits = __builtin_bswap64(bits);
-  return bits;
 }
 
 } // namespace
@@ -240,7 +231,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
   std::size_t size = units_.size;
   std::size_t position = 1;
   std::size_t base = 0;
-  std::uint64_t ends = load_marks(marks, 0) & ~std::uint64_t{1};
+  std::uint64_t ends = load_word(marks) & ~std::uint64_t{1};
   while (position <= last_start) {
     if (size > room) {
       units_.size = size;
@@ -250,7 +241,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
     if (ends == 0) {
       // The word's ends are used up: the next end, if it is close enough, is in the next.
       base += 64;
-      ends = load_marks(marks, base);
+      ends = load_word(marks + base / 8);
     }
     const std::size_t last = base + static_cast<std::size_t>(std::countr_zero(ends));
     const std::size_t length = last + 1 - position;
@@ -272,7 +263,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
     size = units_.size;
     // Back in step with the marks after a step that may have gone past several ends.
     base = position & ~std::size_t{63};
-    ends = load_marks(marks, base) & (~std::uint64_t{0} << (position % 64));
+    ends = load_word(marks + base / 8) & (~std::uint64_t{0} << (position % 64));
   }
   units_.size = size;
   return position;
