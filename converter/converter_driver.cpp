@@ -249,8 +249,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
     if (ends != 0 && length <= longest_run) {
       key = load_word(&view[position]) & (~std::uint64_t{0} >> (8 * (longest_run - length)));
       // The buffer has room for the most units append writes, as it has for a largest piece.
-      const std::size_t appended =
-          remembered_.append(key, view[last] == '\n', units_.units.data() + size);
+      const std::size_t appended = remembered_.append(key, units_.units.data() + size);
       if (appended != remembered_runs::not_found) {
         size += appended;
         position = last + 1;

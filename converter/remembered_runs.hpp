@@ -16,7 +16,7 @@
 // Nearly every run comes out as at most seven units of the Tibetan block: such a run is
 // kept in 16 bytes, its key, the low byte of each unit (the high one is 0x0F) and their
 // number. A syllable and the line end after it, which comes out as CR LF, is kept so too,
-// without the CR LF, which is appended again where the key ends in a line end. A hash of
+// without the CR LF, which the top bit of the number marks for append to write. A hash of
 // the key chooses a pair of places; a new key takes the first place and moves the key
 // there to the second, whose key is forgotten. The few other runs (a syllable of eight
 // units, such as bsgrubs/) are kept whole, in a smaller table of pairs of 32 bytes.
@@ -56,9 +56,8 @@ public:
         whole_pairs_(std::max(bits, whole_bits_less + 1) - whole_bits_less - 1) {}
 
   // Writes the units remembered for key at out and returns how many they are, or returns
-  // not_found; line_end tells whether the key's last byte is a line end. It may write up to
-  // most_units units whatever their number.
-  std::size_t append(std::uint64_t key, bool line_end, char16_t* out) const noexcept {
+  // not_found. It may write up to most_units units whatever their number.
+  std::size_t append(std::uint64_t key, char16_t* out) const noexcept {
     const short_run& place = short_pairs_.find(key);
     if (place.key != key) [[unlikely]]
       return append_whole(key, out);
@@ -76,9 +75,10 @@ public:
     for (std::size_t i = 0; i < short_units; ++i)
       out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
 #endif
-    const std::size_t size = place.low[short_units];
-    if (!line_end) [[likely]]
-      return size;
+    const std::size_t count = place.low[short_units];
+    if ((count & line_end) == 0) [[likely]]
+      return count;
+    const std::size_t size = count & ~line_end;
     out[size] = u'\r';
     out[size + 1] = u'\n';
     return size + 2;
@@ -86,24 +86,17 @@ public:
 
   // Remembers units[0, size) under key; size is at most most_units.
   void remember(std::uint64_t key, const char16_t* units, std::size_t size) noexcept {
-    // A run that ends in a line end is kept short only without the CR LF it ends with,
-    // which append writes again.
-    std::size_t kept = size;
-    bool short_form = true;
-    if (last_byte(key) == '\n') {
-      short_form = size >= 2 && units[size - 2] == u'\r' && units[size - 1] == u'\n';
-      kept = size - 2;
-    }
-    short_form =
-        short_form && kept <= short_units &&
-        std::all_of(units, units + kept, [](char16_t unit) { return (unit & 0xFF00) == 0x0F00; });
-    if (short_form) {
+    // The CR LF of a line end is kept as a mark on the count, not as two units.
+    const bool ends_line = size >= 2 && units[size - 2] == u'\r' && units[size - 1] == u'\n';
+    const std::size_t kept = ends_line ? size - 2 : size;
+    if (kept <= short_units &&
+        std::all_of(units, units + kept, [](char16_t unit) { return (unit & 0xFF00) == 0x0F00; })) {
       short_run& place = short_pairs_.take(key);
       place.key = key;
       place.low = {};
       for (std::size_t i = 0; i < kept; ++i)
         place.low[i] = static_cast<std::uint8_t>(units[i]);
-      place.low[short_units] = static_cast<std::uint8_t>(kept);
+      place.low[short_units] = static_cast<std::uint8_t>(kept | (ends_line ? line_end : 0));
       return;
     }
     whole_run& place = whole_pairs_.take(key);
@@ -114,15 +107,11 @@ public:
 
 private:
   static constexpr std::size_t short_units = 7;
+  static constexpr std::size_t line_end = 0x80; // on a short run's count: CR LF follows
   struct short_run {
     std::uint64_t key;
     std::array<std::uint8_t, short_units + 1> low; // then their count
   };
-
-  // The last byte of a key: its highest byte that is not 0.
-  static constexpr char last_byte(std::uint64_t key) noexcept {
-    return static_cast<char>(key >> ((std::bit_width(key) - 1) / 8 * 8));
-  }
   struct whole_run {
     std::uint64_t key;
     std::uint8_t size;

@@ -22,7 +22,7 @@ std::uint64_t key_of(std::string_view run) {
 // What append gives back for run, or "(none)".
 std::u16string appended(const remembered_runs& runs, std::string_view run) {
   std::array<char16_t, remembered_runs::most_units> out{};
-  const std::size_t size = runs.append(key_of(run), run.back() == '\n', out.data());
+  const std::size_t size = runs.append(key_of(run), out.data());
   if (size == remembered_runs::not_found)
     return u"(none)";
   return {out.data(), size};
