@@ -159,7 +159,7 @@ private:
     bool starts = false; // the part begins the input
     // Found by the thread that converts it.
     unsigned long long feeds = 0; // its line feeds
-    text_place script;            // its first letter of Tibetan script, if any
+    common::line_column script{}; // its first letter of Tibetan script; line 0 for none
     std::string output;
     struct located {
       unsigned long long line, column; // the line within the part

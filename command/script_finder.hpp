@@ -12,11 +12,6 @@
 
 namespace sylvert::command {
 
-// A place in a text, line and column from 1; line 0 for none.
-struct text_place {
-  unsigned long long line = 0, column = 0;
-};
-
 // A first letter of Tibetan script is the UTF-8 of U+0F00 to U+0FFF: E0, then BC to BF.
 inline bool is_script_second(char byte) {
   return static_cast<unsigned char>(byte) >= 0xBC && static_cast<unsigned char>(byte) <= 0xBF;
@@ -36,10 +31,9 @@ inline const char* find_script(const char* from, const char* to) {
 }
 
 // The place of the byte at `at` in a text that begins at `start`, at a line start.
-inline text_place place_in(const char* start, const char* at) {
+inline common::line_column place_in(const char* start, const char* at) {
   common::line_cursor lines;
-  const common::line_column place = lines.locate(start, 0, static_cast<std::uint64_t>(at - start));
-  return {place.line, place.column};
+  return lines.locate(start, 0, static_cast<std::uint64_t>(at - start));
 }
 
 // Where the first letter of Tibetan script stands in an input that should be romanised,
@@ -65,7 +59,7 @@ public:
         return record(line_now_, column_now_ - 1);
     }
     const char* const letter = find_script(data, end);
-    const text_place place = place_in(data, letter != nullptr ? letter : end);
+    const common::line_column place = place_in(data, letter != nullptr ? letter : end);
     // The place after the bytes up to the letter, or up to the end.
     column_now_ = place.line == 1 ? column_now_ + place.column - 1 : place.column;
     line_now_ += place.line - 1;
