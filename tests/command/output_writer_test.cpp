@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -23,50 +24,65 @@ std::string read_back(std::FILE* file) {
   return bytes;
 }
 
-// Pieces of every size, from one byte to several buffers, come out whole and in order.
-TEST(OutputWriter, WritesEveryByteInOrder) {
+// The bytes a writer is given and those it writes into a temporary file.
+struct writing {
+  std::string expected, written;
+};
+
+// One call of a test on the writer: the number of the call, and the bytes to come out, to
+// which it adds what it gives the writer.
+using writer_call = std::function<void(output_writer&, std::mt19937&, int, std::string&)>;
+
+// Runs 300 calls on a writer with a random source made from seed; finishing must report
+// no error.
+void write_through(unsigned seed, const writer_call& call, writing& result) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  std::string expected;
   {
     output_writer writer(file);
-    std::mt19937 random(3);
-    for (int i = 0; i < 300; ++i) {
-      const std::string piece = testing::random_bytes(
-          random(), i % 50 == 0 ? (std::size_t{1} << 20) + i : random() % 5000);
-      writer.write(piece);
-      expected += piece;
-    }
+    std::mt19937 random(seed);
+    for (int i = 0; i < 300; ++i)
+      call(writer, random, i, result.expected);
     EXPECT_EQ(writer.finish(), 0);
   }
-  EXPECT_EQ(read_back(file), expected);
+  result.written = read_back(file);
   std::fclose(file);
+}
+
+// Pieces of every size, from one byte to several buffers, come out whole and in order.
+TEST(OutputWriter, WritesEveryByteInOrder) {
+  writing result;
+  write_through(
+      3,
+      [](output_writer& writer, std::mt19937& random, int i, std::string& expected) {
+        const std::string piece = testing::random_bytes(
+            random(), i % 50 == 0 ? (std::size_t{1} << 20) + i : random() % 5000);
+        writer.write(piece);
+        expected += piece;
+      },
+      result);
+  EXPECT_EQ(result.written, result.expected);
 }
 
 // Strings taken whole, from a place in them on, keep their place among the bytes copied.
 TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  std::string expected;
-  {
-    output_writer writer(file);
-    std::mt19937 random(5);
-    for (int i = 0; i < 300; ++i) {
-      const std::size_t size = i % 40 == 0 ? (std::size_t{1} << 20) + i : random() % 400'000;
-      std::string piece = testing::random_bytes(random(), size);
-      if (i % 3 == 0) {
-        writer.write(piece);
-        expected += piece;
-        continue;
-      }
-      const std::size_t from = i % 3 == 1 ? 0 : std::min<std::size_t>(size, random() % 4);
-      expected += piece.substr(from);
-      writer.take(std::move(piece), from);
-    }
-    EXPECT_EQ(writer.finish(), 0);
-  }
-  EXPECT_TRUE(read_back(file) == expected);
-  std::fclose(file);
+  writing result;
+  write_through(
+      5,
+      [](output_writer& writer, std::mt19937& random, int i, std::string& expected) {
+        const std::size_t size = i % 40 == 0 ? (std::size_t{1} << 20) + i : random() % 400'000;
+        std::string piece = testing::random_bytes(random(), size);
+        if (i % 3 == 0) {
+          writer.write(piece);
+          expected += piece;
+          return;
+        }
+        const std::size_t from = i % 3 == 1 ? 0 : std::min<std::size_t>(size, random() % 4);
+        expected += piece.substr(from);
+        writer.take(std::move(piece), from);
+      },
+      result);
+  EXPECT_TRUE(result.written == result.expected);
 }
 
 TEST(OutputWriter, ReportsTheFirstWriteError) {
