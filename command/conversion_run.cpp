@@ -459,6 +459,24 @@ private:
             report(shown, line, column, m);
           },
           script);
+    } else if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
+                                    settings.format == output_format::utf8_crlf)) {
+      // The converter's UTF-16, encoded as UTF-8 by the writer: the same bytes, and the
+      // converting thread, which sets the pace, is spared the encoding. Its byte-order
+      // mark, the first unit of every text, is left out.
+      const bool lf = settings.format == output_format::utf8_lf;
+      settings.format = output_format::utf16le;
+      std::size_t mark = 2;
+      const output_sink as_utf8 = [&](std::string_view bytes) {
+        const std::size_t skipped = std::min(mark, bytes.size());
+        mark -= skipped;
+        if (output_ != nullptr)
+          writer_->write_as_utf8(bytes.substr(skipped), lf);
+      };
+      const std::unique_ptr<conversion> converting =
+          make_conversion(settings, as_utf8, diagnostics);
+      converting->read_from(read);
+      converting->finish();
     } else {
       const std::unique_ptr<conversion> converting = make_conversion(settings, output, diagnostics);
       converting->read_from(read);

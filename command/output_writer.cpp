@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/output_writer.hpp"
 
+#include "converter/utf8_encoding.hpp"
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <utility>
 
@@ -13,17 +16,24 @@ output_writer::output_writer(std::FILE* file) : file_(file) {
 
 output_writer::~output_writer() { finish(); }
 
+// A buffer written before, or a new one.
+std::string output_writer::free_buffer() {
+  std::string buffer;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!written_.empty()) {
+      buffer = std::move(written_.back());
+      written_.pop_back();
+    }
+  }
+  buffer.reserve(buffer_size);
+  return buffer;
+}
+
 void output_writer::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (filling_.capacity() < buffer_size) { // a buffer written before, or a new one
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (!written_.empty()) {
-        filling_ = std::move(written_.back());
-        written_.pop_back();
-      } else {
-        filling_.reserve(buffer_size);
-      }
-    }
+    if (filling_.capacity() < buffer_size)
+      filling_ = free_buffer();
     const std::size_t part = std::min(bytes.size(), buffer_size - filling_.size());
     filling_.append(bytes.substr(0, part));
     bytes.remove_prefix(part);
@@ -38,6 +48,49 @@ void output_writer::take(std::string&& text, std::size_t from) {
   if (!filling_.empty()) // the bytes written before it go first
     hand_over({std::exchange(filling_, {}), 0, true});
   hand_over({std::move(text), from, false});
+}
+
+void output_writer::write_as_utf8(std::string_view utf16le, bool lf) {
+  if (utf16le.empty())
+    return;
+  if (!filling_.empty()) // the bytes written before it go first
+    hand_over({std::exchange(filling_, {}), 0, true});
+  std::string units = free_buffer();
+  units.assign(utf16le);
+  hand_over({std::move(units), 0, true, lf ? encoding::utf8_lf : encoding::utf8_crlf});
+}
+
+// Writes a piece's bytes, or their UTF-8; returns the errno of a failed write, or 0.
+int output_writer::write_piece(const piece& next) {
+  if (next.written_as == encoding::as_is) {
+    const std::size_t size = next.bytes.size() - next.from;
+    if (std::fwrite(next.bytes.data() + next.from, 1, size, file_) != size)
+      return errno != 0 ? errno : EIO;
+    return 0;
+  }
+  if (!encoded_)
+    encoded_ = std::make_unique_for_overwrite<char[]>(3 * encoded_units + 1);
+  const std::size_t size = next.bytes.size() / 2;
+  const char16_t* units = nullptr;
+  std::u16string swapped;
+  if constexpr (std::endian::native == std::endian::little) {
+    units = reinterpret_cast<const char16_t*>(next.bytes.data());
+  } else {
+    swapped.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      swapped[i] = static_cast<char16_t>(static_cast<unsigned char>(next.bytes[2 * i]) |
+                                         static_cast<unsigned char>(next.bytes[2 * i + 1]) << 8);
+    units = swapped.data();
+  }
+  const bool lf = next.written_as == encoding::utf8_lf;
+  for (std::size_t from = 0; from < size; from += encoded_units) {
+    const std::size_t to = std::min(size, from + encoded_units);
+    const char* const end = converter::encode_utf8(units, from, to, size, lf, encoded_.get());
+    const auto bytes = static_cast<std::size_t>(end - encoded_.get());
+    if (std::fwrite(encoded_.get(), 1, bytes, file_) != bytes)
+      return errno != 0 ? errno : EIO;
+  }
+  return 0;
 }
 
 // Queues a piece for the thread, first waiting while too much is waiting.
@@ -60,9 +113,7 @@ void output_writer::work() {
     const bool failed = error_ != 0;
     lock.unlock();
     const std::size_t size = next.bytes.size() - next.from;
-    int error = 0;
-    if (!failed && std::fwrite(next.bytes.data() + next.from, 1, size, file_) != size)
-      error = errno != 0 ? errno : EIO;
+    const int error = failed ? 0 : write_piece(next);
     if (!next.buffer)
       std::string().swap(next.bytes); // freed here, outside the lock
     next.bytes.clear();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,16 +31,25 @@ public:
   // Appends the bytes of text from `from` on, taking the string: they are written from
   // it, with no copy, and it is freed.
   void take(std::string&& text, std::size_t from = 0);
+  // Appends the converter's UTF-16LE output (whole code units, never a line end's CR LF
+  // split between two calls) as UTF-8, with each CR LF as LF where lf is set: encoded on
+  // the writer's thread, which has time to spare, not on the converting one, which has
+  // none (sylvert -j1 on 100 MB of real text: encoding was some 15 % of that thread).
+  void write_as_utf8(std::string_view utf16le, bool lf);
   // Writes what is left and flushes the file; returns the errno of the first write error,
   // or 0. The writer writes nothing after it.
   int finish();
 
 private:
+  enum class encoding : unsigned char { as_is, utf8_lf, utf8_crlf };
   struct piece {
     std::string bytes;
     std::size_t from = 0;
     bool buffer = false; // one of the buffers that take turns, given back once written
+    encoding written_as = encoding::as_is;
   };
+  std::string free_buffer();
+  int write_piece(const piece& next);
   void hand_over(piece next);
   void work();
 
@@ -47,12 +57,15 @@ private:
   // Each piece handed over waits while this many bytes wait to be written: with the one
   // being filled, four buffers at most, and memory stays bounded whatever the pieces.
   static constexpr std::size_t waiting_limit = 3 * buffer_size;
+  // UTF-16 is encoded this many units at a time into the thread's bytes.
+  static constexpr std::size_t encoded_units = std::size_t{1} << 15;
 
   std::FILE* file_;
   std::string filling_;              // the buffer being filled by the caller
   std::deque<piece> waiting_;        // handed over, not yet written
   std::size_t waiting_bytes_ = 0;    // their bytes, and those of the piece being written
   std::vector<std::string> written_; // buffers written, to be filled again
+  std::unique_ptr<char[]> encoded_;  // the thread's UTF-8, made when first needed
   bool closing_ = false;
   bool finished_ = false;
   int error_ = 0;

@@ -85,6 +85,69 @@ TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
   EXPECT_TRUE(result.written == result.expected);
 }
 
+// UTF-8 of code units below U+10000, each CR directly before an LF left out where lf is set:
+// the plain encoding the writer's must match.
+std::string utf8_of(const std::u16string& units, bool lf) {
+  std::string bytes;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (lf && unit == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+      continue;
+    if (unit < 0x80) {
+      bytes += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      bytes += static_cast<char>(0xC0 | unit >> 6);
+      bytes += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xE0 | unit >> 12);
+      bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+// The converter's UTF-16LE, encoded on the writer's thread: Tibetan letters, spaces, line
+// ends, the bytes of reports as U+0000 to U+00FF, in pieces of every size (past the
+// writer's own part of 32,768 units, with a CR LF across that part's end), in both forms
+// of line end and among bytes written as they are.
+TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
+  for (const bool lf : {true, false}) {
+    writing result;
+    write_through(
+        lf ? 7 : 11,
+        [lf](output_writer& writer, std::mt19937& random, int i, std::string& expected) {
+          if (i % 4 == 3) {
+            const std::string piece = testing::random_bytes(random(), random() % 3000);
+            writer.write(piece);
+            expected += piece;
+            return;
+          }
+          std::u16string units(i % 30 == 0 ? 40'000 : random() % 9000, u'\0');
+          for (char16_t& unit : units) {
+            const unsigned kind = random() % 16;
+            unit = kind < 11   ? static_cast<char16_t>(0x0F00 | (random() % 256))
+                   : kind < 13 ? u' '
+                   : kind < 14 ? (random() % 2 == 0 ? u'\r' : u'\n')
+                               : static_cast<char16_t>(random() % 256);
+          }
+          if (units.size() > 32'768) {
+            units[32'767] = u'\r';
+            units[32'768] = u'\n';
+          }
+          std::string bytes;
+          for (const char16_t unit : units) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+          }
+          writer.write_as_utf8(bytes, lf);
+          expected += utf8_of(units, lf);
+        },
+        result);
+    EXPECT_TRUE(result.written == result.expected) << (lf ? "LF" : "CR LF");
+  }
+}
+
 TEST(OutputWriter, ReportsTheFirstWriteError) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (full == nullptr)
