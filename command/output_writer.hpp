@@ -55,10 +55,11 @@ private:
 
   static constexpr std::size_t buffer_size = std::size_t{256} << 10;
   // Each piece handed over waits while this many bytes wait to be written: with the one
-  // being filled, four buffers at most, and memory stays bounded whatever the pieces.
-  static constexpr std::size_t waiting_limit = 3 * buffer_size;
+  // being filled, three buffers at most, and memory stays bounded whatever the pieces.
+  // (Three waiting cost sylvert -j1 some 150 KiB more peak RSS and bought no speed.)
+  static constexpr std::size_t waiting_limit = 2 * buffer_size;
   // UTF-16 is encoded this many units at a time into the thread's bytes.
-  static constexpr std::size_t encoded_units = std::size_t{1} << 15;
+  static constexpr std::size_t encoded_units = std::size_t{1} << 14;
 
   std::FILE* file_;
   std::string filling_;              // the buffer being filled by the caller
