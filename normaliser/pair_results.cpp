@@ -94,6 +94,38 @@ static_assert(ascii_results_are_whole());
 
 } // namespace
 
+constexpr pair_classes ascii_pair_classes = [] {
+  pair_classes classes;
+  for (std::size_t second = 1; second < 0x80; ++second) {
+    std::array<std::uint8_t, 128> column{};
+    for (std::size_t first = 1; first < 0x80; ++first)
+      column[first] = ascii_pair_results[first | second << 8];
+    std::size_t found = 0;
+    while (found < classes.count && classes.results[found] != column)
+      ++found;
+    // A class past most_pair_classes is left out, which the check below then finds.
+    if (found == classes.count && classes.count < most_pair_classes)
+      classes.results[classes.count++] = column;
+    classes.class_of_second[second] = static_cast<std::uint8_t>(found < classes.count ? found : 0);
+  }
+  return classes;
+}();
+
+namespace {
+
+// The two lookups give every outcome of the table (and so most_pair_classes is enough).
+constexpr bool classes_give_the_pairs() {
+  for (std::size_t second = 1; second < 0x80; ++second)
+    for (std::size_t first = 1; first < 0x80; ++first)
+      if (ascii_pair_classes.results[ascii_pair_classes.class_of_second[second]][first] !=
+          ascii_pair_results[first | second << 8])
+        return false;
+  return true;
+}
+static_assert(classes_give_the_pairs());
+
+} // namespace
+
 constexpr std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> three_byte_steps =
     [] {
       std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> table{};

@@ -56,6 +56,20 @@ extern const std::array<std::uint16_t, 256 * 256> pair_results;
 // 0x80 are held, and those of a first byte from 0x80 up or a NUL hold nothing.
 extern const std::array<std::uint8_t, 0x8000> ascii_pair_results;
 
+// ascii_pair_results by columns: the second bytes from 01 to 7F fall into a few classes
+// (most into one; "h" has a class of its own, since "kh", "gh", "ch" and others are
+// spellings), and within a class the outcome depends on the first byte alone. So an
+// outcome is results[class_of_second[second]][first], two lookups in tables of 128 bytes,
+// which vector instructions make for 64 positions at once. Index 0 of each table and the
+// bytes from 0x80 up are not in it.
+inline constexpr std::size_t most_pair_classes = 24;
+struct pair_classes {
+  std::array<std::uint8_t, 128> class_of_second{};
+  std::array<std::array<std::uint8_t, 128>, most_pair_classes> results{};
+  std::size_t count = 0;
+};
+extern const pair_classes ascii_pair_classes;
+
 // The outcome of a step at a pair that three bytes decide: one that begins no spelling of
 // four bytes, holds no 0x1A and reports no capital ("ts": "tsh" or "ts" by the third
 // byte). Nine steps in ten in romanised text are at such pairs, mostly "ts", "dz" and

@@ -8,7 +8,7 @@
 #include <utility>
 
 #if SYLVERT_X86
-#include <smmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sylvert::normaliser {
@@ -179,14 +179,92 @@ __attribute__((target("ssse3"))) std::size_t run_through_ssse3(const pair_window
   return plan.stop;
 }
 
+// The bytes of a table of 128 at 64 indices from 00 to 7F.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i
+look_up_128(const std::array<std::uint8_t, 128>& table, __m512i index) noexcept {
+  return _mm512_permutex2var_epi8(_mm512_loadu_si512(table.data()), index,
+                                  _mm512_loadu_si512(table.data() + 64));
+}
+
+// The same results from the classes of second bytes (AVX-512 VBMI): each 64 first bytes
+// and 64 second bytes index tables of 128 bytes, with one permute for the classes and one
+// for each class's results, kept where the class is the byte's.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+look_up_pairs_avx512(const char* text, pair_window& window) noexcept {
+  const __m512i first = _mm512_loadu_si512(text);
+  const __m512i second = _mm512_loadu_si512(text + 1);
+  const __mmask64 unusual = _mm512_movepi8_mask(_mm512_or_si512(first, second)) |
+                            _mm512_testn_epi8_mask(first, first) |
+                            _mm512_testn_epi8_mask(second, second);
+  if (unusual != 0)
+    return look_up_pairs_plain(text, window);
+  const pair_classes& classes = ascii_pair_classes;
+  const __m512i class_of = look_up_128(classes.class_of_second, second);
+  __m512i results = look_up_128(classes.results[0], first);
+  for (std::size_t k = 1; k < classes.count; ++k) {
+    const __mmask64 in_class =
+        _mm512_cmpeq_epi8_mask(class_of, _mm512_set1_epi8(static_cast<char>(k)));
+    results = _mm512_mask_mov_epi8(results, in_class, look_up_128(classes.results[k], first));
+  }
+  _mm512_storeu_si512(window.bytes.data(), _mm512_and_si512(results, _mm512_set1_epi8(0x7F)));
+  window.two = _mm512_movepi8_mask(results);
+  window.step = _mm512_testn_epi8_mask(results, results);
+}
+
+// The kept bytes of the whole run in one compress (AVX-512 VBMI2) and one masked store,
+// which writes nothing past them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2"))) std::size_t
+run_through_avx512(const pair_window& window, std::size_t from, std::size_t count,
+                   window_run& run) noexcept {
+  const __m512i bytes = _mm512_loadu_si512(window.bytes.data());
+  std::uint64_t kept;
+  std::size_t stop;
+  if (from == 0 && count == window_size) {
+    const std::uint64_t starts = spelling_starts(window.two, run.starts);
+    if ((window.step & starts) == 0) {
+      run.starts = (starts & window.two) >> (window_size - 1) == 0;
+      kept = starts;
+      stop = window_size;
+    } else {
+      const run_plan plan = plan_run(window, from, count, run);
+      kept = plan.kept;
+      stop = plan.stop;
+    }
+  } else {
+    const run_plan plan = plan_run(window, from, count, run);
+    kept = plan.kept;
+    stop = plan.stop;
+  }
+  const auto size = static_cast<unsigned>(std::popcount(kept));
+  _mm512_mask_storeu_epi8(run.out, _bzhi_u64(~std::uint64_t{0}, size),
+                          _mm512_maskz_compress_epi8(kept, bytes));
+  run.out += size;
+  return stop;
+}
+
 } // namespace
 
 window_forms fastest_window_forms() noexcept {
-  return {common::has_sse41() ? &look_up_pairs_sse41 : &look_up_pairs_plain,
-          common::has_ssse3() ? &run_through_ssse3 : &run_through_plain};
+  return {common::has_avx512vbmi2() ? &look_up_pairs_avx512
+          : common::has_sse41()     ? &look_up_pairs_sse41
+                                    : &look_up_pairs_plain,
+          common::has_avx512vbmi2() ? &run_through_avx512
+          : common::has_ssse3()     ? &run_through_ssse3
+                                    : &run_through_plain};
+}
+std::vector<window_forms> window_forms_here() {
+  std::vector<window_forms> forms{{&look_up_pairs_plain, &run_through_plain}};
+  if (common::has_sse41() && common::has_ssse3())
+    forms.push_back({&look_up_pairs_sse41, &run_through_ssse3});
+  if (common::has_avx512vbmi2())
+    forms.push_back({&look_up_pairs_avx512, &run_through_avx512});
+  return forms;
 }
 #else
 window_forms fastest_window_forms() noexcept { return {&look_up_pairs_plain, &run_through_plain}; }
+std::vector<window_forms> window_forms_here() {
+  return {{&look_up_pairs_plain, &run_through_plain}};
+}
 #endif
 
 } // namespace sylvert::normaliser

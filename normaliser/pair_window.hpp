@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace sylvert::normaliser {
 
@@ -43,8 +44,9 @@ struct window_run {
 std::size_t run_through_plain(const pair_window& window, std::size_t from, std::size_t count,
                               window_run& run) noexcept;
 
-// The two, in the fastest forms the processor runs (the lookup with SSE4.1, the run with
-// SSSE3), or the plain loops above, which any processor runs and tests compare them with.
+// The two, in the fastest forms the processor runs (with AVX-512 VBMI2, or the lookup with
+// SSE4.1 and the run with SSSE3), or the plain loops above, which any processor runs and
+// tests compare them with.
 // The caller keeps the choice: asking on each call cost 6 % of a run's instructions.
 struct window_forms {
   void (*look_up)(const char* text, pair_window& window) noexcept;
@@ -52,5 +54,7 @@ struct window_forms {
                              window_run& run) noexcept;
 };
 window_forms fastest_window_forms() noexcept;
+// Each set of forms this processor runs, the plain one first, for tests to compare.
+std::vector<window_forms> window_forms_here();
 
 } // namespace sylvert::normaliser
