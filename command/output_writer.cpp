@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace sylvert::command {
@@ -68,24 +69,24 @@ int output_writer::write_piece(const piece& next) {
       return errno != 0 ? errno : EIO;
     return 0;
   }
-  if (!encoded_)
-    encoded_ = std::make_unique_for_overwrite<char[]>(3 * encoded_units + 1);
-  const std::size_t size = next.bytes.size() / 2;
-  const char16_t* units = nullptr;
-  std::u16string swapped;
-  if constexpr (std::endian::native == std::endian::little) {
-    units = reinterpret_cast<const char16_t*>(next.bytes.data());
-  } else {
-    swapped.resize(size);
-    for (std::size_t i = 0; i < size; ++i)
-      swapped[i] = static_cast<char16_t>(static_cast<unsigned char>(next.bytes[2 * i]) |
-                                         static_cast<unsigned char>(next.bytes[2 * i + 1]) << 8);
-    units = swapped.data();
+  if (!encoded_) {
+    units_.reset(new char16_t[encoded_units + 1]);
+    encoded_.reset(new char[3 * encoded_units + 1]);
   }
+  // Each part's units are copied out of the bytes, with the unit after them, which the
+  // encoding looks at for a CR LF: bytes are not to be read as units where they stand.
+  const std::size_t size = next.bytes.size() / 2;
   const bool lf = next.written_as == encoding::utf8_lf;
   for (std::size_t from = 0; from < size; from += encoded_units) {
-    const std::size_t to = std::min(size, from + encoded_units);
-    const char* const end = converter::encode_utf8(units, from, to, size, lf, encoded_.get());
+    const std::size_t part = std::min(size - from, encoded_units);
+    const std::size_t copied = std::min(size - from, encoded_units + 1);
+    std::memcpy(units_.get(), next.bytes.data() + 2 * from, 2 * copied);
+    if constexpr (std::endian::native == std::endian::big) {
+      for (std::size_t i = 0; i < copied; ++i)
+        units_[i] = static_cast<char16_t>(units_[i] >> 8 | units_[i] << 8);
+    }
+    const char* const end =
+        converter::encode_utf8(units_.get(), 0, part, copied, lf, encoded_.get());
     const auto bytes = static_cast<std::size_t>(end - encoded_.get());
     if (std::fwrite(encoded_.get(), 1, bytes, file_) != bytes)
       return errno != 0 ? errno : EIO;

@@ -62,11 +62,12 @@ private:
   static constexpr std::size_t encoded_units = std::size_t{1} << 14;
 
   std::FILE* file_;
-  std::string filling_;              // the buffer being filled by the caller
-  std::deque<piece> waiting_;        // handed over, not yet written
-  std::size_t waiting_bytes_ = 0;    // their bytes, and those of the piece being written
-  std::vector<std::string> written_; // buffers written, to be filled again
-  std::unique_ptr<char[]> encoded_;  // the thread's UTF-8, made when first needed
+  std::string filling_;               // the buffer being filled by the caller
+  std::deque<piece> waiting_;         // handed over, not yet written
+  std::size_t waiting_bytes_ = 0;     // their bytes, and those of the piece being written
+  std::vector<std::string> written_;  // buffers written, to be filled again
+  std::unique_ptr<char16_t[]> units_; // the thread's units and their UTF-8, made when
+  std::unique_ptr<char[]> encoded_;   // first needed
   bool closing_ = false;
   bool finished_ = false;
   int error_ = 0;
