@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/output_writer.hpp"
 
+#include "tests/support/bytes.hpp"
 #include "tests/support/generated_text.hpp"
 
 #include <gtest/gtest.h>
@@ -85,28 +86,6 @@ TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
   EXPECT_TRUE(result.written == result.expected);
 }
 
-// UTF-8 of code units below U+10000, each CR directly before an LF left out where lf is set:
-// the plain encoding the writer's must match.
-std::string utf8_of(const std::u16string& units, bool lf) {
-  std::string bytes;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char32_t unit = units[i];
-    if (lf && unit == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
-      continue;
-    if (unit < 0x80) {
-      bytes += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      bytes += static_cast<char>(0xC0 | unit >> 6);
-      bytes += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xE0 | unit >> 12);
-      bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 // The converter's UTF-16LE, encoded on the writer's thread: Tibetan letters, spaces, line
 // ends, the bytes of reports as U+0000 to U+00FF, in pieces of every size (past the
 // writer's own part of 32,768 units, with a CR LF across that part's end), in both forms
@@ -141,7 +120,7 @@ TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
             bytes += static_cast<char>(unit >> 8);
           }
           writer.write_as_utf8(bytes, lf);
-          expected += utf8_of(units, lf);
+          expected += testing::utf8_of(bytes, lf);
         },
         result);
     EXPECT_TRUE(result.written == result.expected) << (lf ? "LF" : "CR LF");

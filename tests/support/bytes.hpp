@@ -3,6 +3,7 @@
 // Byte helpers for tests: expected UTF-16LE output written as readable code units, and
 // failure messages that show bytes in hex.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -53,15 +54,14 @@ inline std::string unit_names(std::u16string_view units) {
   return text;
 }
 
-// UTF-16LE with its byte-order mark as UTF-8, as iconv -f UTF-16 -t UTF-8 makes it, with
-// each CR LF as LF (a CR elsewhere stays): each unit is one character of the Basic
-// Multilingual Plane.
-inline std::string utf8_lf_of(std::string_view utf16) {
+// UTF-16LE as UTF-8, with each CR LF as LF where lf is set (a CR elsewhere stays): each
+// unit is one character of the Basic Multilingual Plane.
+inline std::string utf8_of(std::string_view utf16, bool lf) {
   std::string out;
-  for (std::size_t i = 2; i + 1 < utf16.size(); i += 2) {
+  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
     const unsigned unit = static_cast<unsigned char>(utf16[i]) |
                           static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
-    if (unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
+    if (lf && unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
       continue;
     if (unit < 0x80) {
       out += static_cast<char>(unit);
@@ -75,6 +75,12 @@ inline std::string utf8_lf_of(std::string_view utf16) {
     }
   }
   return out;
+}
+
+// UTF-16LE with its byte-order mark as UTF-8, as iconv -f UTF-16 -t UTF-8 makes it, with
+// each CR LF as LF.
+inline std::string utf8_lf_of(std::string_view utf16) {
+  return utf8_of(utf16.substr(std::min<std::size_t>(2, utf16.size())), true);
 }
 
 } // namespace sylvert::testing
