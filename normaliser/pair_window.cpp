@@ -211,35 +211,18 @@ look_up_pairs_avx512(const char* text, pair_window& window) noexcept {
   window.step = _mm512_testn_epi8_mask(results, results);
 }
 
-// The kept bytes of the whole run in one compress (AVX-512 VBMI2) and one masked store,
+// The kept bytes of the run in one compress (AVX-512 VBMI2) and one masked store,
 // which writes nothing past them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2"))) std::size_t
 run_through_avx512(const pair_window& window, std::size_t from, std::size_t count,
                    window_run& run) noexcept {
+  const run_plan plan = plan_run(window, from, count, run);
+  const auto size = static_cast<unsigned>(std::popcount(plan.kept));
   const __m512i bytes = _mm512_loadu_si512(window.bytes.data());
-  std::uint64_t kept;
-  std::size_t stop;
-  if (from == 0 && count == window_size) {
-    const std::uint64_t starts = spelling_starts(window.two, run.starts);
-    if ((window.step & starts) == 0) {
-      run.starts = (starts & window.two) >> (window_size - 1) == 0;
-      kept = starts;
-      stop = window_size;
-    } else {
-      const run_plan plan = plan_run(window, from, count, run);
-      kept = plan.kept;
-      stop = plan.stop;
-    }
-  } else {
-    const run_plan plan = plan_run(window, from, count, run);
-    kept = plan.kept;
-    stop = plan.stop;
-  }
-  const auto size = static_cast<unsigned>(std::popcount(kept));
   _mm512_mask_storeu_epi8(run.out, _bzhi_u64(~std::uint64_t{0}, size),
-                          _mm512_maskz_compress_epi8(kept, bytes));
+                          _mm512_maskz_compress_epi8(plan.kept, bytes));
   run.out += size;
-  return stop;
+  return plan.stop;
 }
 
 } // namespace
