@@ -26,12 +26,14 @@ inline bool has_sse41() noexcept {
   return has;
 }
 
-// AVX-512 with the byte compress of VBMI2, and BMI2; the processor's answer for these
-// includes whether the system saves the vector registers they use.
-inline bool has_avx512vbmi2() noexcept {
+// AVX-512 with the byte permutes of VBMI and the byte compress of VBMI2, and BMI2; the
+// processor's answer for these includes whether the system saves the vector registers
+// they use.
+inline bool has_avx512_bytes() noexcept {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+           __builtin_cpu_supports("avx512vbmi") != 0 &&
            __builtin_cpu_supports("avx512vbmi2") != 0 && __builtin_cpu_supports("bmi2") != 0;
   }();
   return has;

@@ -228,18 +228,18 @@ run_through_avx512(const pair_window& window, std::size_t from, std::size_t coun
 } // namespace
 
 window_forms fastest_window_forms() noexcept {
-  return {common::has_avx512vbmi2() ? &look_up_pairs_avx512
-          : common::has_sse41()     ? &look_up_pairs_sse41
-                                    : &look_up_pairs_plain,
-          common::has_avx512vbmi2() ? &run_through_avx512
-          : common::has_ssse3()     ? &run_through_ssse3
-                                    : &run_through_plain};
+  return {common::has_avx512_bytes() ? &look_up_pairs_avx512
+          : common::has_sse41()      ? &look_up_pairs_sse41
+                                     : &look_up_pairs_plain,
+          common::has_avx512_bytes() ? &run_through_avx512
+          : common::has_ssse3()      ? &run_through_ssse3
+                                     : &run_through_plain};
 }
 std::vector<window_forms> window_forms_here() {
   std::vector<window_forms> forms{{&look_up_pairs_plain, &run_through_plain}};
   if (common::has_sse41() && common::has_ssse3())
     forms.push_back({&look_up_pairs_sse41, &run_through_ssse3});
-  if (common::has_avx512vbmi2())
+  if (common::has_avx512_bytes())
     forms.push_back({&look_up_pairs_avx512, &run_through_avx512});
   return forms;
 }
