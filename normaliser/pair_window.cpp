@@ -227,27 +227,23 @@ run_through_avx512(const pair_window& window, std::size_t from, std::size_t coun
 
 } // namespace
 
-window_forms fastest_window_forms() noexcept {
-  return {common::has_avx512_bytes() ? &look_up_pairs_avx512
-          : common::has_sse41()      ? &look_up_pairs_sse41
-                                     : &look_up_pairs_plain,
-          common::has_avx512_bytes() ? &run_through_avx512
-          : common::has_ssse3()      ? &run_through_ssse3
-                                     : &run_through_plain};
-}
-std::vector<window_forms> window_forms_here() {
-  std::vector<window_forms> forms{{&look_up_pairs_plain, &run_through_plain}};
-  if (common::has_sse41() && common::has_ssse3())
-    forms.push_back({&look_up_pairs_sse41, &run_through_ssse3});
-  if (common::has_avx512_bytes())
-    forms.push_back({&look_up_pairs_avx512, &run_through_avx512});
+#endif
+
+const std::vector<window_forms>& window_forms_here() {
+  static const std::vector<window_forms> forms = [] {
+    std::vector<window_forms> found{{&look_up_pairs_plain, &run_through_plain}};
+#if SYLVERT_X86
+    if (common::has_ssse3())
+      found.push_back(
+          {common::has_sse41() ? &look_up_pairs_sse41 : &look_up_pairs_plain, &run_through_ssse3});
+    if (common::has_avx512_bytes())
+      found.push_back({&look_up_pairs_avx512, &run_through_avx512});
+#endif
+    return found;
+  }();
   return forms;
 }
-#else
-window_forms fastest_window_forms() noexcept { return {&look_up_pairs_plain, &run_through_plain}; }
-std::vector<window_forms> window_forms_here() {
-  return {{&look_up_pairs_plain, &run_through_plain}};
-}
-#endif
+
+window_forms fastest_window_forms() noexcept { return window_forms_here().back(); }
 
 } // namespace sylvert::normaliser

@@ -53,8 +53,9 @@ struct window_forms {
   std::size_t (*run_through)(const pair_window& window, std::size_t from, std::size_t count,
                              window_run& run) noexcept;
 };
+// Each set of forms this processor runs, from the plain one to the fastest, for tests to
+// compare; found once.
+const std::vector<window_forms>& window_forms_here();
 window_forms fastest_window_forms() noexcept;
-// Each set of forms this processor runs, the plain one first, for tests to compare.
-std::vector<window_forms> window_forms_here();
 
 } // namespace sylvert::normaliser
