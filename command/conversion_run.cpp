@@ -98,17 +98,18 @@ private:
     }
   }
 
+  // The bytes after those of a byte-order mark still to be left out: with --to=utf16, that
+  // of each file after the first, so that one mark begins the output; in UTF-8 made from
+  // the converter's UTF-16, that of every file.
+  std::string_view without_mark(std::string_view bytes) {
+    const std::size_t skipped = std::min(skip_, bytes.size());
+    skip_ -= skipped;
+    return bytes.substr(skipped);
+  }
+
   void write(std::string_view bytes) {
-    if (output_ == nullptr)
-      return;
-    // One byte-order mark at the very start: the UTF-16 text of each later file loses its
-    // own.
-    if (skip_ > 0) {
-      const std::size_t skipped = std::min(skip_, bytes.size());
-      bytes.remove_prefix(skipped);
-      skip_ -= skipped;
-    }
-    writer_->write(bytes);
+    if (output_ != nullptr)
+      writer_->write(without_mark(bytes));
   }
   // The same for a part's whole output, handed to the writer with no copy.
   void write(std::string&& bytes) {
@@ -459,26 +460,21 @@ private:
             report(shown, line, column, m);
           },
           script);
-    } else if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
-                                    settings.format == output_format::utf8_crlf)) {
-      // The converter's UTF-16, encoded as UTF-8 by the writer: the same bytes, and the
-      // converting thread, which sets the pace, is spared the encoding. Its byte-order
-      // mark, the first unit of every text, is left out.
-      const bool lf = settings.format == output_format::utf8_lf;
-      settings.format = output_format::utf16le;
-      std::size_t mark = 2;
-      const output_sink as_utf8 = [&](std::string_view bytes) {
-        const std::size_t skipped = std::min(mark, bytes.size());
-        mark -= skipped;
-        if (output_ != nullptr)
-          writer_->write_as_utf8(bytes.substr(skipped), lf);
-      };
-      const std::unique_ptr<conversion> converting =
-          make_conversion(settings, as_utf8, diagnostics);
-      converting->read_from(read);
-      converting->finish();
     } else {
-      const std::unique_ptr<conversion> converting = make_conversion(settings, output, diagnostics);
+      output_sink sink = output;
+      if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
+                               settings.format == output_format::utf8_crlf)) {
+        // The converter's UTF-16, encoded as UTF-8 by the writer: the same bytes, and the
+        // converting thread, which sets the pace, is spared the encoding.
+        const bool lf = settings.format == output_format::utf8_lf;
+        settings.format = output_format::utf16le;
+        skip_ = 2;
+        sink = [this, lf](std::string_view bytes) {
+          if (output_ != nullptr)
+            writer_->write_as_utf8(without_mark(bytes), lf);
+        };
+      }
+      const std::unique_ptr<conversion> converting = make_conversion(settings, sink, diagnostics);
       converting->read_from(read);
       converting->finish();
     }
