@@ -46,16 +46,14 @@ void output_writer::write(std::string_view bytes) {
 void output_writer::take(std::string&& text, std::size_t from) {
   if (from >= text.size())
     return;
-  if (!filling_.empty()) // the bytes written before it go first
-    hand_over({std::exchange(filling_, {}), 0, true});
+  hand_over_filling(); // the bytes written before it go first
   hand_over({std::move(text), from, false});
 }
 
 void output_writer::write_as_utf8(std::string_view utf16le, bool lf) {
   if (utf16le.empty())
     return;
-  if (!filling_.empty()) // the bytes written before it go first
-    hand_over({std::exchange(filling_, {}), 0, true});
+  hand_over_filling(); // the bytes written before it go first
   std::string units = free_buffer();
   units.assign(utf16le);
   hand_over({std::move(units), 0, true, lf ? encoding::utf8_lf : encoding::utf8_crlf});
@@ -92,6 +90,12 @@ int output_writer::write_piece(const piece& next) {
       return errno != 0 ? errno : EIO;
   }
   return 0;
+}
+
+// Queues the buffer being filled, if it holds anything.
+void output_writer::hand_over_filling() {
+  if (!filling_.empty())
+    hand_over({std::exchange(filling_, {}), 0, true});
 }
 
 // Queues a piece for the thread, first waiting while too much is waiting.
@@ -132,8 +136,7 @@ int output_writer::finish() {
   if (finished_)
     return error_;
   finished_ = true;
-  if (!filling_.empty())
-    hand_over({std::exchange(filling_, {}), 0, true});
+  hand_over_filling();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;

@@ -50,6 +50,7 @@ private:
   };
   std::string free_buffer();
   int write_piece(const piece& next);
+  void hand_over_filling();
   void hand_over(piece next);
   void work();
 
