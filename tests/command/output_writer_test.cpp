@@ -87,9 +87,9 @@ TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
 }
 
 // The converter's UTF-16LE, encoded on the writer's thread: Tibetan letters, spaces, line
-// ends, the bytes of reports as U+0000 to U+00FF, in pieces of every size (past the
-// writer's own part of 32,768 units, with a CR LF across that part's end), in both forms
-// of line end and among bytes written as they are.
+// ends, the bytes of reports as U+0000 to U+00FF, in pieces of every size (past two of
+// the writer's own parts of 16,384 units, with a CR LF across the second one's end), in
+// both forms of line end and among bytes written as they are.
 TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
   for (const bool lf : {true, false}) {
     writing result;
@@ -114,11 +114,7 @@ TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
             units[32'767] = u'\r';
             units[32'768] = u'\n';
           }
-          std::string bytes;
-          for (const char16_t unit : units) {
-            bytes += static_cast<char>(unit & 0xFF);
-            bytes += static_cast<char>(unit >> 8);
-          }
+          const std::string bytes = testing::utf16le(units);
           writer.write_as_utf8(bytes, lf);
           expected += testing::utf8_of(bytes, lf);
         },
