@@ -281,7 +281,11 @@ private:
     };
     bool started = false;
     const auto start = [&](std::unique_ptr<part> next) {
-      if (running.size() > jobs) // one waiting to be written while each thread converts
+      // Two parts a thread: parts are written in order, so while the reading thread waits
+      // for the oldest, a thread done with a later one takes the next waiting instead of
+      // sitting idle (with one part to spare, sylvert -j4 on 100 MB of real text to
+      // /dev/null: 0.165 s; with a thread's worth, 0.135 s, and 2.5 MiB more at its peak).
+      if (running.size() >= 2 * jobs)
         write_oldest();
       next->starts = !started;
       started = true;
