@@ -115,8 +115,7 @@ private:
   void write(std::string&& bytes) {
     if (output_ == nullptr)
       return;
-    const std::size_t skipped = std::min(skip_, bytes.size());
-    skip_ -= skipped;
+    const std::size_t skipped = bytes.size() - without_mark(bytes).size();
     writer_->take(std::move(bytes), skipped);
   }
 
