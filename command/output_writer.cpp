@@ -50,6 +50,15 @@ void output_writer::take(std::string&& text, std::size_t from) {
   hand_over({std::move(text), from, false});
 }
 
+std::string output_writer::reclaim() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (kept_.empty())
+    return {};
+  std::string text = std::move(kept_.back());
+  kept_.pop_back();
+  return text;
+}
+
 void output_writer::write_as_utf8(std::string_view utf16le, bool lf) {
   if (utf16le.empty())
     return;
@@ -119,7 +128,8 @@ void output_writer::work() {
     lock.unlock();
     const std::size_t size = next.bytes.size() - next.from;
     const int error = failed ? 0 : write_piece(next);
-    if (!next.buffer)
+    const bool kept = next.buffer || next.bytes.capacity() <= most_kept_room;
+    if (!kept)
       std::string().swap(next.bytes); // freed here, outside the lock
     next.bytes.clear();
     lock.lock();
@@ -127,6 +137,8 @@ void output_writer::work() {
       error_ = error;
     if (next.buffer)
       written_.push_back(std::move(next.bytes));
+    else if (kept && kept_.size() < most_kept)
+      kept_.push_back(std::move(next.bytes));
     waiting_bytes_ -= size;
     changed_.notify_all();
   }

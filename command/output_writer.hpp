@@ -29,8 +29,12 @@ public:
   // Appends bytes to the output. After a write error, nothing more is written.
   void write(std::string_view bytes);
   // Appends the bytes of text from `from` on, taking the string: they are written from
-  // it, with no copy, and it is freed.
+  // it, with no copy, and it is then kept for reclaim, or freed.
   void take(std::string&& text, std::size_t from = 0);
+  // A string taken and written, empty, with the room it had; or a new empty string. A
+  // caller that hands over one large string after another fills the same memory again
+  // instead of having the allocator give it back to the system and fault it in anew.
+  std::string reclaim();
   // Appends the converter's UTF-16LE output (whole code units, never a line end's CR LF
   // split between two calls) as UTF-8, with each CR LF as LF where lf is set: encoded on
   // the writer's thread, which has time to spare, not on the converting one, which has
@@ -61,12 +65,17 @@ private:
   static constexpr std::size_t waiting_limit = 2 * buffer_size;
   // UTF-16 is encoded this many units at a time into the thread's bytes.
   static constexpr std::size_t encoded_units = std::size_t{1} << 14;
+  // Taken strings kept for reclaim: so many at most, each of so much room at most, so that
+  // what is kept stays bounded whatever is handed over.
+  static constexpr std::size_t most_kept = 16;
+  static constexpr std::size_t most_kept_room = std::size_t{1} << 20;
 
   std::FILE* file_;
   std::string filling_;               // the buffer being filled by the caller
   std::deque<piece> waiting_;         // handed over, not yet written
   std::size_t waiting_bytes_ = 0;     // their bytes, and those of the piece being written
   std::vector<std::string> written_;  // buffers written, to be filled again
+  std::vector<std::string> kept_;     // strings taken and written, for reclaim
   std::unique_ptr<char16_t[]> units_; // the thread's units and their UTF-8, made when
   std::unique_ptr<char[]> encoded_;   // first needed
   bool closing_ = false;

@@ -65,14 +65,16 @@ TEST(OutputWriter, WritesEveryByteInOrder) {
   EXPECT_EQ(result.written, result.expected);
 }
 
-// Strings taken whole, from a place in them on, keep their place among the bytes copied.
+// Strings taken whole, from a place in them on, keep their place among the bytes copied;
+// a string reclaimed after it was written comes back empty, to be filled again.
 TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
   writing result;
   write_through(
       5,
       [](output_writer& writer, std::mt19937& random, int i, std::string& expected) {
         const std::size_t size = i % 40 == 0 ? (std::size_t{1} << 20) + i : random() % 400'000;
-        std::string piece = testing::random_bytes(random(), size);
+        std::string piece = writer.reclaim();
+        piece += testing::random_bytes(random(), size);
         if (i % 3 == 0) {
           writer.write(piece);
           expected += piece;
