@@ -9,7 +9,7 @@
 #include <cstring>
 
 #if SYLVERT_X86
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sylvert::converter {
@@ -28,6 +28,8 @@ constexpr std::array<std::uint32_t, 256> tibetan_utf8 = [] {
   }
   return table;
 }();
+
+} // namespace
 
 #if SYLVERT_X86
 // Eight units at a time while all eight are Tibetan: the second bytes (BC to BF, from the
@@ -74,9 +76,62 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
   }
   return encode_utf8_plain(units, from, to, size, lf, out);
 }
-#endif
 
-} // namespace
+// Sixteen units of any kind at a time: each unit's one, two or three bytes are made in a
+// 32-bit lane, first byte lowest, and the bytes kept (none for a CR left out before an LF)
+// are packed together by one compress and written by one masked store. So a line end or a
+// report's bytes among the Tibetan cost nothing more, where the SSSE3 path takes eight
+// units around each of them unit by unit (11.5 % of its steps on real text).
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2"))) char*
+encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                   bool lf, char* out) noexcept {
+  // The unmasked forms of the widening and the shifts pass GCC 12 an undefined vector, of
+  // which it warns; these, with every lane set, are the same instructions.
+  constexpr __mmask16 all = 0xFFFF;
+  const __m512i six_bits = _mm512_set1_epi32(0x3F);
+  const __m512i continuation = _mm512_set1_epi32(0x80);
+  while (to - from >= 16) {
+    const __m512i unit = _mm512_maskz_cvtepu16_epi32(
+        all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + from)));
+    const __mmask16 one_byte = _mm512_cmplt_epu32_mask(unit, _mm512_set1_epi32(0x80));
+    const __mmask16 two_bytes = _mm512_cmplt_epu32_mask(unit, _mm512_set1_epi32(0x800));
+    const __m512i last = _mm512_maskz_slli_epi32(
+        all, _mm512_or_si512(_mm512_and_si512(unit, six_bits), continuation), 16);
+    const __m512i middle = _mm512_maskz_slli_epi32(
+        all,
+        _mm512_or_si512(_mm512_and_si512(_mm512_maskz_srli_epi32(all, unit, 6), six_bits),
+                        continuation),
+        8);
+    __m512i bytes = _mm512_or_si512(
+        _mm512_or_si512(_mm512_maskz_srli_epi32(all, unit, 12), _mm512_set1_epi32(0xE0)),
+        _mm512_or_si512(middle, last));
+    bytes =
+        _mm512_mask_mov_epi32(bytes, two_bytes,
+                              _mm512_or_si512(_mm512_or_si512(_mm512_maskz_srli_epi32(all, unit, 6),
+                                                              _mm512_set1_epi32(0xC0)),
+                                              _mm512_maskz_srli_epi32(all, last, 8)));
+    bytes = _mm512_mask_mov_epi32(bytes, one_byte, unit);
+    __m512i kept =
+        _mm512_mask_mov_epi32(_mm512_set1_epi32(0x00FFFFFF), two_bytes, _mm512_set1_epi32(0xFFFF));
+    kept = _mm512_mask_mov_epi32(kept, one_byte, _mm512_set1_epi32(0xFF));
+    if (lf) {
+      // The unit after each: the next fifteen of these, then the one after them, if any.
+      const int after = from + 16 < size ? units[from + 16] : 0;
+      const __m512i next = _mm512_maskz_alignr_epi32(all, _mm512_set1_epi32(after), unit, 1);
+      const __mmask16 dropped = _mm512_mask_cmpeq_epi32_mask(
+          _mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\r')), next, _mm512_set1_epi32('\n'));
+      kept = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~dropped), kept);
+    }
+    const __mmask64 bytes_kept = _mm512_test_epi8_mask(kept, kept);
+    const auto count = static_cast<unsigned>(std::popcount(bytes_kept));
+    _mm512_mask_storeu_epi8(out, _bzhi_u64(~std::uint64_t{0}, count),
+                            _mm512_maskz_compress_epi8(bytes_kept, bytes));
+    out += count;
+    from += 16;
+  }
+  return encode_utf8_ssse3(units, from, to, size, lf, out);
+}
+#endif
 
 char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept {
@@ -109,6 +164,8 @@ char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to,
 char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                   bool lf, char* out) noexcept {
 #if SYLVERT_X86
+  if (common::has_avx512_bytes())
+    return encode_utf8_avx512(units, from, to, size, lf, out);
   if (common::has_ssse3())
     return encode_utf8_ssse3(units, from, to, size, lf, out);
 #endif

@@ -2,12 +2,15 @@
 #pragma once
 // The converter's UTF-16 code units as UTF-8. Nearly every unit it writes is a character
 // of the Tibetan block, U+0F00 to U+0FFF, whose UTF-8 form is E0 and two bytes made from
-// the low byte: U+0F40 is E0 BD 80. So there are two paths: a plain one, unit by unit,
-// and one that takes eight Tibetan characters at a time (SSSE3, chosen at run time where
-// the processor has it), which the tests compare with the plain one.
+// the low byte: U+0F40 is E0 BD 80. So there are three paths: a plain one, unit by unit,
+// one that takes eight Tibetan characters at a time (SSSE3), and one that takes sixteen
+// units of any kind (AVX-512), chosen at run time by what the processor has; the tests
+// compare each the processor has with the plain one.
 //
 // In LF form, a CR directly before an LF is left out: the converter writes every line end
 // as CR LF, and no other CR stands directly before an LF among its units.
+
+#include "common/processor_features.hpp"
 
 #include <cstddef>
 
@@ -18,8 +21,16 @@ namespace sylvert::converter {
 // bytes written.
 char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept;
-// The same bytes, by the faster path where the processor has one.
+// The same bytes, by the fastest path the processor has.
 char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                   bool lf, char* out) noexcept;
+
+#if SYLVERT_X86
+// The vector paths, each for a processor with SSSE3, or with common::has_avx512_bytes.
+char* encode_utf8_ssse3(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                        bool lf, char* out) noexcept;
+char* encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                         bool lf, char* out) noexcept;
+#endif
 
 } // namespace sylvert::converter

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,13 +11,28 @@
 namespace sylvert::converter {
 namespace {
 
-std::string encoded(bool fast, const std::u16string& units, bool lf) {
-  std::string out(3 * units.size() + 1, '\0');
+using encoder = char* (*)(const char16_t*, std::size_t, std::size_t, std::size_t, bool,
+                          char*) noexcept;
+
+// The paths this processor can run, the plain one first.
+std::vector<encoder> encoders() {
+  std::vector<encoder> paths = {&encode_utf8_plain, &encode_utf8};
+#if SYLVERT_X86
+  if (common::has_ssse3())
+    paths.push_back(&encode_utf8_ssse3);
+  if (common::has_avx512_bytes())
+    paths.push_back(&encode_utf8_avx512);
+#endif
+  return paths;
+}
+
+// The output has exactly the room the bytes are promised: a path that stores past it is
+// caught under AddressSanitizer.
+std::string encoded(encoder path, const std::u16string& units, bool lf) {
   const std::size_t size = units.size();
-  char* const end = fast ? encode_utf8(units.data(), 0, size, size, lf, out.data())
-                         : encode_utf8_plain(units.data(), 0, size, size, lf, out.data());
-  out.resize(static_cast<std::size_t>(end - out.data()));
-  return out;
+  const auto out = std::make_unique<char[]>(3 * size + 1);
+  char* const end = path(units.data(), 0, size, size, lf, out.get());
+  return {out.get(), end};
 }
 
 TEST(Utf8Encoding, WritesEachKindOfUnit) {
@@ -25,15 +41,16 @@ TEST(Utf8Encoding, WritesEachKindOfUnit) {
   units += u'\0';
   const std::string tibetan = "\xE0\xBD\x96\xE0\xBD\xA6\xE0\xBE\x92\xE0\xBE\xB2\xE0\xBD\xB4"
                               "\xE0\xBD\x96\xE0\xBD\xA6\xE0\xBC\x8B";
-  for (const bool fast : {false, true}) {
-    EXPECT_EQ(encoded(fast, units, true), tibetan + std::string("\nz\xC3\xA9\0", 5));
-    EXPECT_EQ(encoded(fast, units, false), tibetan + std::string("\r\nz\xC3\xA9\0", 6));
+  for (const encoder path : encoders()) {
+    EXPECT_EQ(encoded(path, units, true), tibetan + std::string("\nz\xC3\xA9\0", 5));
+    EXPECT_EQ(encoded(path, units, false), tibetan + std::string("\r\nz\xC3\xA9\0", 6));
   }
 }
 
-// The fast path against the plain one, on runs of Tibetan broken by every other kind of
-// unit at every offset from the eight-unit steps, CR LF across them included.
-TEST(Utf8Encoding, FastPathGivesThePlainBytes) {
+// The vector paths against the plain one, on runs of Tibetan broken by every other kind of
+// unit at every offset from the eight- and sixteen-unit steps, CR LF across them and a CR
+// as the last unit included.
+TEST(Utf8Encoding, VectorPathsGiveThePlainBytes) {
   std::mt19937 random(7);
   const std::vector<char16_t> others = {u'\r',     u'\n',     u' ',      u'0',
                                         u'\u00FF', u'\u0000', u'\u07FF', u'\u0800',
@@ -42,13 +59,21 @@ TEST(Utf8Encoding, FastPathGivesThePlainBytes) {
     std::u16string units;
     const std::size_t size = random() % 100;
     for (std::size_t i = 0; i < size; ++i) {
-      if (random() % 9 == 0)
+      const unsigned kind = random() % 12;
+      if (kind == 0)
+        units += u"\r\n";
+      else if (kind == 1)
         units += others[random() % others.size()];
       else
         units += static_cast<char16_t>(0x0F00 | (random() & 0xFF));
     }
-    for (const bool lf : {false, true})
-      ASSERT_EQ(encoded(true, units, lf), encoded(false, units, lf)) << "round " << round;
+    if (round % 10 == 0)
+      units += u'\r';
+    for (const bool lf : {false, true}) {
+      const std::string plain = encoded(&encode_utf8_plain, units, lf);
+      for (const encoder path : encoders())
+        ASSERT_EQ(encoded(path, units, lf), plain) << "round " << round;
+    }
   }
 }
 
