@@ -5,13 +5,6 @@
 
 namespace sylvert::converter {
 
-namespace {
-
-// After these a line end gets no tsheg of its own.
-constexpr auto closes_a_line = byte_set("/,}\n");
-
-} // namespace
-
 std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece,
                       reporter& reports) {
   switch (text[position]) {

@@ -26,6 +26,9 @@ constexpr std::array<bool, 256> byte_set(std::string_view members) {
 
 inline constexpr std::array<bool, 256> syllable_ends = byte_set(syllable_end_characters);
 
+// After these a line end gets no tsheg of its own.
+inline constexpr std::array<bool, 256> closes_a_line = byte_set("/,}\n");
+
 constexpr bool ends_syllable(char c) noexcept {
   return syllable_ends[static_cast<unsigned char>(c)];
 }
