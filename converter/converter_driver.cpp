@@ -248,21 +248,16 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
     std::uint64_t key = 0;
     if (ends != 0 && length <= longest_run) {
       key = load_word(&view[position]) & (~std::uint64_t{0} >> (8 * (longest_run - length)));
-      if (key == '\n') [[unlikely]] {
-        // A line end alone, after a run that ended with a mark (most lines of real text end
-        // "/\n": a twentieth of its runs). It is never remembered, as its units depend on
-        // the byte before it: CR LF, with a tsheg before them after a space or a bracket.
-        units_.units[size] = u'\u0F0B';
-        size += closes_a_line[static_cast<unsigned char>(view[position - 1])] ? 0 : 1;
-        units_.units[size] = u'\r';
-        units_.units[size + 1] = u'\n';
-        size += 2;
-        position = last + 1;
-        ends &= ends - 1;
-        continue;
-      }
       // The buffer has room for the most units append writes, as it has for a largest piece.
-      const std::size_t appended = remembered_.append(key, units_.units.data() + size);
+      char16_t* const out = units_.units.data() + size;
+      // A line end alone, after a run that ended with a mark (most lines of real text end
+      // "/\n": a twentieth of its runs), is never remembered, as its units depend on the
+      // byte before it; it is written here, not scanned.
+      std::size_t appended;
+      if (key == '\n') [[unlikely]]
+        appended = write_line_end(view[position - 1], out);
+      else
+        appended = remembered_.append(key, out);
       if (appended != remembered_runs::not_found) {
         size += appended;
         position = last + 1;

@@ -18,10 +18,9 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
   case ',':
     piece.append(u'\u0F0D');
     return 1;
-  case '\n':
-    if (position > 0 && !closes_a_line[static_cast<unsigned char>(text[position - 1])])
-      piece.append(u'\u0F0B');
-    piece.append(u"\r\n");
+  case '\n': // at the start of the text, as after a line end, no tsheg
+    piece.size +=
+        write_line_end(position > 0 ? text[position - 1] : '\n', piece.units.data() + piece.size);
     return 1;
   case ' ':
     piece.append(u' ');

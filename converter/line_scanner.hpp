@@ -29,6 +29,17 @@ inline constexpr std::array<bool, 256> syllable_ends = byte_set(syllable_end_cha
 // After these a line end gets no tsheg of its own.
 inline constexpr std::array<bool, 256> closes_a_line = byte_set("/,}\n");
 
+// Writes at out the units of a line end after the byte before it, a tsheg unless that
+// byte closes a line and then CR LF ("ka\n" ends U+0F40 U+0F0B CR LF, "ka/\n" U+0F40
+// U+0F0B CR LF too), and returns their number: at most three.
+inline std::size_t write_line_end(char before, char16_t* out) noexcept {
+  const std::size_t tsheg = closes_a_line[static_cast<unsigned char>(before)] ? 0 : 1;
+  out[0] = u'\u0F0B';
+  out[tsheg] = u'\r';
+  out[tsheg + 1] = u'\n';
+  return tsheg + 2;
+}
+
 constexpr bool ends_syllable(char c) noexcept {
   return syllable_ends[static_cast<unsigned char>(c)];
 }
