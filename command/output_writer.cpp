@@ -125,10 +125,13 @@ void output_writer::work() {
     piece next = std::move(waiting_.front());
     waiting_.pop_front();
     const bool failed = error_ != 0;
+    // Only this thread adds to kept_, so there is still room for a string when it comes
+    // back after the write.
+    const bool kept =
+        next.buffer || (next.bytes.capacity() <= most_kept_room && kept_.size() < most_kept);
     lock.unlock();
     const std::size_t size = next.bytes.size() - next.from;
     const int error = failed ? 0 : write_piece(next);
-    const bool kept = next.buffer || next.bytes.capacity() <= most_kept_room;
     if (!kept)
       std::string().swap(next.bytes); // freed here, outside the lock
     next.bytes.clear();
@@ -137,7 +140,7 @@ void output_writer::work() {
       error_ = error;
     if (next.buffer)
       written_.push_back(std::move(next.bytes));
-    else if (kept && kept_.size() < most_kept)
+    else if (kept)
       kept_.push_back(std::move(next.bytes));
     waiting_bytes_ -= size;
     changed_.notify_all();
