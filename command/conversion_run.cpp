@@ -251,7 +251,8 @@ private:
           const std::lock_guard<std::mutex> lock(mutex);
           if (current->capacity == part_size) // its text is done with
             spare_texts.push_back(std::move(current->text));
-          current->text.reset();
+          else
+            current->text.reset();
           current->done = true;
           wanted = awaited == current;
         }
