@@ -150,16 +150,17 @@ private:
       std::function<void(unsigned long long, unsigned long long, std::string_view)>;
 
   // A part of the input that begins at a line start, converted on a thread of its own.
-  // The input is read straight into its buffer; the thread that converts it also counts
-  // its lines and looks for Tibetan script in it, so that the reading thread touches each
-  // byte only once, when it reads it.
+  // The input is read straight into its buffer. The reading thread counts its lines and
+  // looks for Tibetan script in it as it hands it on, while the bytes just read are still
+  // in its cache: the converting threads are busy all the time, the reading thread is not.
   struct part {
     std::unique_ptr<char[]> text;
     std::size_t capacity = 0, size = 0;
     bool starts = false; // the part begins the input
-    // Found by the thread that converts it.
+    // Found by the reading thread.
     unsigned long long feeds = 0; // its line feeds
     common::line_column script{}; // its first letter of Tibetan script; line 0 for none
+    // Made by the thread that converts it.
     std::string output;
     struct located {
       unsigned long long line, column; // the line within the part
@@ -229,11 +230,6 @@ private:
           waiting.pop_front();
         }
         const std::string_view text = current->bytes();
-        current->feeds = common::count_line_feeds(text.data(), text.data() + text.size());
-        if (romanised()) {
-          if (const char* letter = find_script(text.data(), text.data() + text.size()))
-            current->script = place_in(text.data(), letter);
-        }
         if (!chosen_.check)
           current->output.reserve(output_room(text.size()));
         // A byte-order mark is skipped only where the input begins: the first part needs a
@@ -297,6 +293,12 @@ private:
         write_oldest();
       next->starts = !started;
       started = true;
+      const std::string_view text = next->bytes();
+      next->feeds = common::count_line_feeds(text.data(), text.data() + text.size());
+      if (romanised()) {
+        if (const char* letter = find_script(text.data(), text.data() + text.size()))
+          next->script = place_in(text.data(), letter);
+      }
       {
         const std::lock_guard<std::mutex> lock(mutex);
         waiting.push_back(next.get());
