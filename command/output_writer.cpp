@@ -11,7 +11,7 @@
 
 namespace sylvert::command {
 
-output_writer::output_writer(std::FILE* file) : file_(file) {
+output_writer::output_writer(std::FILE* file) : file_(file), space_(fileno(file)) {
   thread_ = std::thread([this] { work(); });
 }
 
@@ -72,6 +72,7 @@ void output_writer::write_as_utf8(std::string_view utf16le, bool lf) {
 int output_writer::write_piece(const piece& next) {
   if (next.written_as == encoding::as_is) {
     const std::size_t size = next.bytes.size() - next.from;
+    space_.before_write(size);
     if (std::fwrite(next.bytes.data() + next.from, 1, size, file_) != size)
       return errno != 0 ? errno : EIO;
     return 0;
@@ -95,6 +96,7 @@ int output_writer::write_piece(const piece& next) {
     const char* const end =
         converter::encode_utf8(units_.get(), 0, part, copied, lf, encoded_.get());
     const auto bytes = static_cast<std::size_t>(end - encoded_.get());
+    space_.before_write(bytes);
     if (std::fwrite(encoded_.get(), 1, bytes, file_) != bytes)
       return errno != 0 ? errno : EIO;
   }
@@ -160,6 +162,7 @@ int output_writer::finish() {
   thread_.join();
   if (std::fflush(file_) != 0 && error_ == 0)
     error_ = errno != 0 ? errno : EIO;
+  space_.release();
   return error_;
 }
 

@@ -6,6 +6,8 @@
 // part converted on a thread of its own) is handed over as it is, with no copy. The
 // order and the bytes written are those of the calls.
 
+#include "command/file_space.hpp"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -71,6 +73,7 @@ private:
   static constexpr std::size_t most_kept_room = std::size_t{1} << 20;
 
   std::FILE* file_;
+  file_space space_;                  // its blocks, reserved on the writer's thread
   std::string filling_;               // the buffer being filled by the caller
   std::deque<piece> waiting_;         // handed over, not yet written
   std::size_t waiting_bytes_ = 0;     // their bytes, and those of the piece being written
