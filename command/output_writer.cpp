@@ -68,15 +68,19 @@ void output_writer::write_as_utf8(std::string_view utf16le, bool lf) {
   hand_over({std::move(units), 0, true, lf ? encoding::utf8_lf : encoding::utf8_crlf});
 }
 
+// Writes bytes to the file, into blocks reserved ahead of them where the file has them;
+// returns the errno of a failed write, or 0.
+int output_writer::put(const char* bytes, std::size_t size) {
+  space_.before_write(size);
+  if (std::fwrite(bytes, 1, size, file_) != size)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
 // Writes a piece's bytes, or their UTF-8; returns the errno of a failed write, or 0.
 int output_writer::write_piece(const piece& next) {
-  if (next.written_as == encoding::as_is) {
-    const std::size_t size = next.bytes.size() - next.from;
-    space_.before_write(size);
-    if (std::fwrite(next.bytes.data() + next.from, 1, size, file_) != size)
-      return errno != 0 ? errno : EIO;
-    return 0;
-  }
+  if (next.written_as == encoding::as_is)
+    return put(next.bytes.data() + next.from, next.bytes.size() - next.from);
   if (!encoded_) {
     units_.reset(new char16_t[encoded_units + 1]);
     encoded_.reset(new char[3 * encoded_units + 1]);
@@ -95,10 +99,8 @@ int output_writer::write_piece(const piece& next) {
     }
     const char* const end =
         converter::encode_utf8(units_.get(), 0, part, copied, lf, encoded_.get());
-    const auto bytes = static_cast<std::size_t>(end - encoded_.get());
-    space_.before_write(bytes);
-    if (std::fwrite(encoded_.get(), 1, bytes, file_) != bytes)
-      return errno != 0 ? errno : EIO;
+    if (const int error = put(encoded_.get(), static_cast<std::size_t>(end - encoded_.get())))
+      return error;
   }
   return 0;
 }

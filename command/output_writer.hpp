@@ -55,6 +55,7 @@ private:
     encoding written_as = encoding::as_is;
   };
   std::string free_buffer();
+  int put(const char* bytes, std::size_t size);
   int write_piece(const piece& next);
   void hand_over_filling();
   void hand_over(piece next);
