@@ -2,6 +2,7 @@
 // The sylvert command run as a user runs it: its options, messages and exit statuses, and
 // its bytes against the two programs through a pipe.
 #include "tests/support/bytes.hpp"
+#include "tests/support/dependency.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/test_names.hpp"
 
@@ -269,7 +270,8 @@ TEST(Command, ShowsProgressOnATerminalOnly) {
   const run_result plain = run_program(sylvert, {"--progress", "-q", "text.txt"}, "", dir.path());
   EXPECT_EQ(plain.err, "");
   if (std::system("command -v script > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "script (util-linux) is not installed: no terminal to show progress on";
+    SYLVERT_SKIP_WITHOUT(
+        "script is not installed (Debian package bsdutils): no terminal to show progress on");
   // script gives the command a terminal; the input comes in two reads half a second apart.
   const run_result shown =
       run_shell("script -qec \"(printf 'ka\\\\n'; sleep 0.6; printf 'ga kax\\\\n') | " + sylvert +
@@ -388,7 +390,7 @@ TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
 // gives the bytes of one run (for text without a byte 0x1A, which ends the input of one).
 TEST(Command, GivesOneRunsBytesThroughGnuParallel) {
   if (std::system("command -v parallel > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+    SYLVERT_SKIP_WITHOUT("GNU parallel is not installed (Debian package parallel)");
   temp_dir dir;
   std::string text;
   while (text.size() < 3'000'000)
