@@ -182,7 +182,7 @@ std::vector<command_case> command_cases() {
 
 class Command : public ::testing::TestWithParam<command_case> {};
 
-TEST_P(Command, GivesItsBytesMessagesAndStatus) {
+TEST_P(Command, BytesMessagesAndStatus) {
   const command_case& c = GetParam();
   temp_dir dir;
   write_file(dir.file("text.txt"), text);

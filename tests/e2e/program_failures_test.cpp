@@ -84,8 +84,8 @@ const failure_case failures[] = {
      "% can't write /dev/full\n"},
     {"standard output on a full device", R"("$0" small stdout: >/dev/full)", 1, "",
      "% can't write stdout:\n"},
-    {"large output to a standard output on a full device", R"("$0" large stdout: >/dev/full)", 1,
-     "", "% can't write stdout:\n"},
+    {"large output to a full standard output", R"("$0" large stdout: >/dev/full)", 1, "",
+     "% can't write stdout:\n"},
     {"closed standard output", R"("$0" small stdout: >&-)", 1, "", "% can't write stdout:\n"},
     {"large output to a closed standard output", R"("$0" large stdout: >&-)", 1, "",
      "% can't write stdout:\n"},
@@ -120,21 +120,21 @@ const failure_case failures[] = {
      written::input_unchanged},
     {"output that is the input by another path", R"("$0" small ./small)", 1, refusal, "", "small",
      written::input_unchanged},
-    {"output that is a symbolic link to the input", R"("$0" small link)", 1, refusal, "", "small",
+    {"output that is a link to the input", R"("$0" small link)", 1, refusal, "", "small",
      written::input_unchanged},
-    {"output that is the file on the standard input", R"("$0" stdin: small < small)", 1, refusal,
-     "", "small", written::input_unchanged},
+    {"output that is the standard input's file", R"("$0" stdin: small < small)", 1, refusal, "",
+     "small", written::input_unchanged},
 };
 
 void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
-class ProgramFailure
+class Failure
     : public ::testing::TestWithParam<std::tuple<const program_under_test*, failure_case>> {
 protected:
   temp_dir dir;
 };
 
-TEST_P(ProgramFailure, EndsWithItsMessageAndStatus) {
+TEST_P(Failure, MessageAndStatus) {
   const program_under_test& program = *std::get<0>(GetParam());
   const failure_case& c = std::get<1>(GetParam());
   write_file(dir.file("small"), program.text);
@@ -166,7 +166,7 @@ TEST_P(ProgramFailure, EndsWithItsMessageAndStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramFailure,
+INSTANTIATE_TEST_SUITE_P(Programs, Failure,
                          ::testing::Combine(::testing::Values(&sylvert1(), &sylvert3()),
                                             ::testing::ValuesIn(failures)),
                          [](const auto& info) {

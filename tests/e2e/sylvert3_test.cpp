@@ -159,7 +159,7 @@ protected:
   temp_dir dir;
 };
 
-TEST_P(Sylvert3CommandLine, PrintsItsMessageOnTheStandardOutput) {
+TEST_P(Sylvert3CommandLine, PrintsItsMessageOnStdout) {
   const command_case& c = GetParam();
   write_file(dir.file("in.lc"), "ka\n");
   const run_result r = run_program(program, c.args, "ga\n", dir.path());

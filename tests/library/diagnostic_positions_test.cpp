@@ -62,14 +62,14 @@ std::vector<position_case> position_cases() {
 
 class PipelinePositions : public ::testing::TestWithParam<position_case> {};
 
-TEST_P(PipelinePositions, PointAtTheRomanisedText) {
+TEST_P(PipelinePositions, PointAtTheRomanised) {
   const position_case& c = GetParam();
   EXPECT_EQ(places(to_unicode(c.romanised)), c.places);
 }
 
 // Every cut into two chunks, and cuts at every byte, give the same places (for the long
 // inputs, cuts a prime number of bytes apart).
-TEST_P(PipelinePositions, AreTheSameWhereverTheTextIsCut) {
+TEST_P(PipelinePositions, SameWhereverCut) {
   const position_case& c = GetParam();
   const std::size_t stride = c.romanised.size() > 200 ? 4099 : 1;
   std::vector<std::size_t> every;

@@ -37,7 +37,7 @@ protected:
   temp_dir dir;
 };
 
-TEST_P(HostileInput, ConvertsEveryByteFromAFileAndFromAPipe) {
+TEST_P(HostileInput, FileAndPipeKeepEveryByte) {
   const hostile_program& program = *GetParam().program;
   const hostile_case& c = GetParam().c;
   write_pattern(dir.file("in"), c.input);
