@@ -17,9 +17,18 @@ demo: all
 	@echo; head -n 5 out/sample.bo.txt; echo "..."
 	@echo "wrote out/sample.bo.txt (UTF-8 Tibetan, by sylvert) and out/sample.utf16 (UTF-16LE, by sylvert1 and sylvert3)"
 
-# Configures, builds and runs the whole test suite.
+# Installs what the tests need (tools/install-dependencies), then configures, builds and
+# runs the whole test suite: the native build's tests, then the WebAssembly module's and
+# the page's in node and Chromium (which compare with the native command), and closes
+# with a summary that names every skipped test and why.
 test:
-	cmake --workflow --preset default
+	tools/install-dependencies
+	@rm -f build/default/junit.xml build/wasm/junit.xml
+	@status=0; \
+	cmake --workflow --preset default || status=1; \
+	cmake --workflow --preset wasm || status=1; \
+	tools/test-summary build/default/junit.xml build/wasm/junit.xml || status=1; \
+	exit $$status
 
 clean:
 	rm -rf build out
