@@ -6,10 +6,14 @@ all:
 	cmake --preset default
 	cmake --build --preset default
 
-# Takes the bundled romanised sample through sylvert and through both classic programs,
-# shows the first lines of the Tibetan and says where the results are.
-# The sample has a few deliberate misspellings, so diagnostics appear on the terminal.
-demo: all
+# Builds the command and both classic programs (nothing else), takes the bundled
+# romanised sample through sylvert and through both classic programs, shows the first
+# lines of the Tibetan and says where the results are. Needs only a compiler, CMake and
+# GoogleTest (for the configure step). The sample has a few deliberate misspellings, so
+# diagnostics appear on the terminal.
+demo:
+	cmake --preset default
+	cmake --build --preset default --target sylvert_command sylvert1 sylvert3
 	@mkdir -p out
 	build/default/command/sylvert samples/sample.txt -o out/sample.bo.txt
 	build/default/programs/sylvert1 samples/sample.txt out/sample.lc
