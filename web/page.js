@@ -261,7 +261,20 @@ function joined(answers, format) {
 // its beginning shown.
 let file = null;
 let fileResult = null;
+// The progress bar shows only while a file is converted: from its start to its end or
+// its failure, and on while another conversion of it, started meanwhile, runs.
+let filesConverting = 0;
 async function convertFile() {
+  ++filesConverting;
+  progress.hidden = false;
+  try {
+    return await convertFileInParts();
+  } finally {
+    progress.hidden = --filesConverting === 0;
+  }
+}
+
+async function convertFileInParts() {
   const number = ++lastText;
   const format = chosenFormat();
   const started = performance.now();
@@ -323,8 +336,6 @@ async function openFile(chosen) {
     mode = 'text';
     file = null;
     input.value = back() ? await tibetanText(chosen) : await chosen.text();
-    progress.max = 1;
-    progress.value = 1;
     return convertText();
   }
   mode = 'file';

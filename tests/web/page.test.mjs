@@ -187,20 +187,39 @@ test('the options give the command\'s bytes: reports, ewts, UTF-16LE download', 
     await page.close();
   });
 
+// Drops on the page a file of the given name holding line repeated so many times.
+async function dropFile(page, name, line, times = 1) {
+  await page.evaluate((name, line, times) => {
+    const data = new DataTransfer();
+    data.items.add(new File([line.repeat(times)], name, { type: 'text/plain' }));
+    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
+      bubbles: true, cancelable: true }));
+  }, name, line, times);
+}
+
 test('a small file dropped on the page goes into the text area', { skip }, async () => {
   const page = await openPage();
   const text = 'sangs rgyas kax/\n';
-  await page.evaluate((content) => {
-    const data = new DataTransfer();
-    data.items.add(new File([content], 'dropped.txt', { type: 'text/plain' }));
-    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
-      bubbles: true, cancelable: true }));
-  }, text);
+  await dropFile(page, 'dropped.txt', text);
   await page.waitForFunction((content) => document.getElementById('input').value === content,
     {}, text);
   await converted(page);
   assert.equal(await page.$eval('#output', (e) => e.textContent),
     native(Buffer.from(text)).stdout.toString('utf8'));
+  await page.close();
+});
+
+test('the progress bar shows only while a file is converted', { skip }, async () => {
+  const page = await openPage();
+  assert.equal(await page.$eval('#progress', (bar) => bar.hidden), true);
+  await page.$eval('#progress', (bar) => {
+    window.progressHidden = [];
+    new MutationObserver(() => window.progressHidden.push(bar.hidden))
+      .observe(bar, { attributeFilter: ['hidden'] });
+  });
+  await dropFile(page, 'large.txt', 'bkra shis bde legs/\n', 60_000); // 1.2 MB: in parts
+  await page.waitForSelector('body[data-file-converted="1"]');
+  assert.deepEqual(await page.evaluate(() => window.progressHidden), [false, true]);
   await page.close();
 });
 
