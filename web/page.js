@@ -184,7 +184,10 @@ async function convertText() {
 }
 
 input.addEventListener('input', () => {
-  mode = 'text';
+  if (mode === 'file') {
+    mode = 'text';
+    showPlaceholder();
+  }
   typedAt ??= performance.now();
   clearTimeout(pause);
   pause = setTimeout(convertText, typingPause);
@@ -338,8 +341,15 @@ async function openFile(chosen) {
     input.value = back() ? await tibetanText(chosen) : await chosen.text();
     return convertText();
   }
+  // The text area is left empty, its placeholder naming the file: no text stays in it
+  // that is not the file's, nor the output and problems of one.
   mode = 'file';
   file = chosen;
+  input.value = '';
+  showPlaceholder();
+  showOutput('');
+  problemList.replaceChildren();
+  marks.replaceChildren();
   return convertFile();
 }
 const failed = (error) => showStatus(`The file could not be converted: ${error.message}`);
@@ -350,6 +360,16 @@ document.addEventListener('drop', (event) => {
   openFile(event.dataTransfer.files[0]).catch(failed);
 });
 
+// The text area's placeholder: an example to type, or the file too long for it that the
+// output is of.
+function showPlaceholder() {
+  const megabytes = mode === 'file' ? (file.size / 1e6).toFixed(1) : '';
+  input.placeholder = mode === 'file'
+    ? `${file.name} (${megabytes} MB) is converted whole, not in this box. Type here to ` +
+      'convert a text instead.'
+    : back() ? 'བཀྲ་ཤིས་བདེ་ལེགས།' : 'bkra shis bde legs/';
+}
+
 // The direction: the panes' names and languages follow it; the way back has no reports
 // in its text and no UTF-16 (the encoding chosen for the Tibetan comes back with it).
 let tibetanEncoding = $('encoding').value;
@@ -359,7 +379,7 @@ function showDirection() {
   $('input-label').textContent = backwards ? 'Tibetan text' : 'Romanised text';
   $('output-label').textContent = backwards ? 'Romanised text' : 'Tibetan';
   input.lang = backwards ? 'bo' : 'bo-Latn';
-  input.placeholder = backwards ? 'བཀྲ་ཤིས་བདེ་ལེགས།' : 'bkra shis bde legs/';
+  showPlaceholder();
   input.parentElement.classList.toggle('tibetan-input', backwards);
   output.lang = backwards ? 'bo-Latn' : 'bo';
   output.classList.toggle('romanised', backwards);

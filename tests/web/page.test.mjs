@@ -209,6 +209,34 @@ test('a small file dropped on the page goes into the text area', { skip }, async
   await page.close();
 });
 
+test('a file opened leaves no other text in the text area', { skip }, async () => {
+  const line = 'bkra shis bde legs/\n';
+  const cases = [
+    { name: 'small.txt', times: 3, box: line.repeat(3), placeholder: 'bkra shis bde legs/' },
+    { name: 'large.txt', times: 60_000, box: '', // 1.2 MB: converted whole, not in the box
+      placeholder: 'large.txt (1.2 MB) is converted whole, not in this box. Type here to ' +
+        'convert a text instead.' },
+  ];
+  for (const { name, times, box, placeholder } of cases) {
+    const page = await openPage();
+    await setText(page, 'sangs rgyas kax/\n');
+    await dropFile(page, name, line, times);
+    if (box === '') {
+      await page.waitForSelector('body[data-file-converted="1"]');
+    } else {
+      await page.waitForFunction((text) => document.getElementById('input').value === text,
+        {}, box);
+      await converted(page);
+    }
+    assert.deepEqual(await page.$eval('#input', (input) => [input.value, input.placeholder]),
+      [box, placeholder], name);
+    assert.ok((await page.$eval('#output', (e) => e.textContent))
+      .startsWith(native(Buffer.from(line.repeat(3))).stdout.toString('utf8')), name);
+    assert.deepEqual(await listedProblems(page), [], name);
+    await page.close();
+  }
+});
+
 test('the progress bar shows only while a file is converted', { skip }, async () => {
   const page = await openPage();
   assert.equal(await page.$eval('#progress', (bar) => bar.hidden), true);
