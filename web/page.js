@@ -9,6 +9,7 @@ const output = $('output');
 const problemList = $('problems');
 const progress = $('progress');
 const status = $('status');
+const scriptNote = $('script-note');
 
 const typingPause = 80; // ms without a keystroke before the text is converted
 const largestFileInTextArea = 1 << 20;
@@ -158,6 +159,74 @@ problemList.addEventListener('click', (event) => {
   input.setSelectionRange(Number(button.dataset.start), Number(button.dataset.end));
 });
 
+// A note under the output where the romanised text holds what romanised Tibetan has not:
+// Tibetan script, meant for the way back (a button turns the direction), or another
+// character beyond ASCII (é in "kha é"), with what it comes out as: asked of the
+// converter, once per character, so that the note says what the converter does.
+const tibetanScript = /[\u0F00-\u0FFF]/u;
+const beyondAscii = /[^\0-\x7F]/u;
+const alone = new Map();
+async function noteOn(text, asking) {
+  if (asking.direction === 'to-romanised') return null;
+  if (tibetanScript.test(text)) return { kind: 'tibetan' };
+  const character = beyondAscii.exec(text)?.[0];
+  if (character === undefined) return null;
+  // No character beyond ASCII needs escaping in a class.
+  const more = new RegExp(`[^\\0-\\x7F${character}]`, 'u').test(text);
+  const key = JSON.stringify([character, asking.ewts]);
+  if (!alone.has(key)) {
+    alone.set(key, (await ask({ type: 'text', text: character,
+      options: { ...asking, reports: 'none' } })).text);
+  }
+  return { kind: 'other', character, more, output: alone.get(key) };
+}
+
+// Characters one cannot see (controls, spaces other than the space) as U+XXXX.
+const codePoint = (c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+const seen = (text) => text.replace(/(?:\p{C}|[^\P{Z} ])+/gu,
+  (run) => ` ${Array.from(run, codePoint).join(' ')} `).trim();
+function quoted(text) {
+  const quote = document.createElement('q');
+  quote.textContent = text;
+  return quote;
+}
+
+let shownNote = 'null';
+function showNote(note) {
+  if (JSON.stringify(note) === shownNote) return; // said once, not again at each keystroke
+  shownNote = JSON.stringify(note);
+  if (note === null) return scriptNote.replaceChildren();
+  const paragraph = document.createElement('p');
+  paragraph.className = 'note';
+  if (note.kind === 'tibetan') {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'romanise';
+    button.textContent = 'Tibetan to romanised';
+    paragraph.append('This is Tibetan script, not romanised text. To romanise it, choose ',
+      button, '.');
+  } else {
+    const { character, output: made } = note;
+    const named = () => (seen(character) === character
+      ? [quoted(character), ` (${codePoint(character)})`] : [codePoint(character)]);
+    const becomes = made === '' ? ['is left out'] : ['comes out as ', quoted(seen(made))];
+    if (note.more) {
+      paragraph.append(...named(), ' and other characters beyond ASCII are not romanised ' +
+        'Tibetan; ', ...named(), ' ', ...becomes, '.');
+    } else {
+      paragraph.append(...named(), ' is not romanised Tibetan; it ', ...becomes, '.');
+    }
+  }
+  scriptNote.replaceChildren(paragraph);
+}
+
+scriptNote.addEventListener('click', (event) => {
+  if (!event.target.closest('#romanise')) return;
+  $('direction').value = 'to-romanised';
+  $('direction').dispatchEvent(new Event('change'));
+  input.focus();
+});
+
 // The text area's conversion, after each pause in typing; an answer for an older text
 // than the last one asked for is dropped.
 let mode = 'text';
@@ -173,9 +242,11 @@ async function convertText() {
   typedAt = null;
   const asking = options();
   const result = await ask({ type: 'text', text, options: asking });
+  const note = await noteOn(text, asking);
   if (number !== lastText || mode !== 'text') return;
   shownText = result.text;
   showOutput(result.text);
+  showNote(note);
   showProblems(result.diagnostics, result.diagnostics.length, text,
     asking.direction === 'to-romanised');
   timings.text.push({ characters: text.length, convertMs: result.milliseconds,
@@ -284,6 +355,12 @@ async function convertFileInParts() {
   progress.max = Math.max(file.size, 1);
   progress.value = 0;
   showStatus(`Converting ${file.name}…`);
+  // Of the other notes, none for a file: its bytes may not be UTF-8.
+  const head = await file.slice(0, 1 << 16).arrayBuffer();
+  if (number === lastText) {
+    showNote(!back() && tibetanScript.test(decodedTibetan(head, { cut: true }))
+      ? { kind: 'tibetan' } : null);
+  }
   const workers = workerPool();
   const partSize = (await cutsInParts(file))
     ? Math.max(smallestPart, Math.ceil(file.size / (4 * workers.length))) : file.size;
@@ -326,11 +403,12 @@ async function convertFileInParts() {
 }
 
 // Tibetan in a file: UTF-8, or UTF-16 with a byte-order mark, as the programs write it.
-async function tibetanText(chosen) {
-  const bytes = new Uint8Array(await chosen.arrayBuffer());
+// A file's beginning (cut) leaves out a character cut in two at its end.
+function decodedTibetan(buffer, { cut = false } = {}) {
+  const bytes = new Uint8Array(buffer);
   const encoding = bytes[0] === 0xff && bytes[1] === 0xfe ? 'utf-16le'
     : bytes[0] === 0xfe && bytes[1] === 0xff ? 'utf-16be' : 'utf-8';
-  return new TextDecoder(encoding).decode(bytes);
+  return new TextDecoder(encoding).decode(bytes, { stream: cut });
 }
 
 async function openFile(chosen) {
@@ -338,7 +416,7 @@ async function openFile(chosen) {
   if (chosen.size <= largestFileInTextArea) {
     mode = 'text';
     file = null;
-    input.value = back() ? await tibetanText(chosen) : await chosen.text();
+    input.value = back() ? decodedTibetan(await chosen.arrayBuffer()) : await chosen.text();
     return convertText();
   }
   // The text area is left empty, its placeholder naming the file: no text stays in it

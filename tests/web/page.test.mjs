@@ -340,6 +340,59 @@ test('speed: the workers on the 100 MB corpus and a keystroke in a 1 MB text', {
     await typing.close();
   });
 
+// The note under the output, in its status region: its text and the label of its button.
+function scriptNote(page) {
+  return page.$eval('#script-note', (note) => ({ role: note.getAttribute('role'),
+    text: note.textContent, button: note.querySelector('button')?.textContent ?? null }));
+}
+
+test('what romanised Tibetan has not in the romanised text: a note, and for Tibetan script ' +
+  'a button that turns the direction', { skip }, async () => {
+  const page = await openPage();
+  const tibetan = 'བཀྲ་ཤིས་བདེ་ལེགས།\n';
+  const alone = (character) => native(Buffer.from(character), ['--reports=none', '-q'])
+    .stdout.toString('utf8');
+  const romanise = 'Tibetan to romanised';
+  // Each text of another length than the one before: converted() knows the conversion
+  // of the text area's text by its length.
+  const cases = [
+    { text: 'bkra shis bde legs/\n', note: '', button: null },
+    { text: 'kha \u00e9 kha\n', button: null,
+      note: `\u00e9 (U+00E9) is not romanised Tibetan; it comes out as ${alone('\u00e9')}.` },
+    { text: 'kha \u00e9 \u00a0kha\n', button: null, // a second one, unseen (no-break space)
+      note: '\u00e9 (U+00E9) and other characters beyond ASCII are not romanised Tibetan; ' +
+        `\u00e9 (U+00E9) comes out as ${alone('\u00e9')}.` },
+    { text: `\u00e9 ${tibetan}`, button: romanise,
+      note: `This is Tibetan script, not romanised text. To romanise it, choose ${romanise}.` },
+    { text: 'sangs rgyas/\n', note: '', button: null },
+    { text: tibetan, button: romanise,
+      note: `This is Tibetan script, not romanised text. To romanise it, choose ${romanise}.` },
+  ];
+  for (const { text, note, button } of cases) {
+    await setText(page, text);
+    assert.deepEqual(await scriptNote(page), { role: 'status', text: note, button }, text);
+  }
+  await page.click('#script-note button');
+  await page.waitForFunction(() => document.getElementById('direction').value === 'to-romanised');
+  await converted(page);
+  assert.equal(await page.$eval('#output', (e) => e.textContent),
+    native(Buffer.from(tibetan), ['--from=unicode']).stdout.toString('utf8'));
+  assert.deepEqual(await scriptNote(page), { role: 'status', text: '', button: null });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'input');
+
+  // A file of Tibetan too large for the text area: the same button, for the whole file.
+  await page.select('#direction', 'to-unicode');
+  await dropFile(page, 'tibetan.txt', tibetan, 50_000);
+  await page.waitForSelector('body[data-file-converted="1"]');
+  assert.equal((await scriptNote(page)).button, romanise);
+  await page.click('#script-note button');
+  await page.waitForSelector('body[data-file-converted="2"]');
+  assert.equal((await scriptNote(page)).text, '');
+  assert.equal(digest((await download(page)).bytes),
+    digest(native(Buffer.from(tibetan.repeat(50_000)), ['--from=unicode']).stdout));
+  await page.close();
+});
+
 // The page turned the way back, by mouse or by keyboard, its panes named for it.
 async function turnBack(page, { byKeyboard = false } = {}) {
   if (byKeyboard) {
