@@ -9,6 +9,7 @@ const output = $('output');
 const problemList = $('problems');
 const progress = $('progress');
 const status = $('status');
+const scriptNote = $('script-note');
 
 const typingPause = 80; // ms without a keystroke before the text is converted
 const largestFileInTextArea = 1 << 20;
@@ -158,6 +159,74 @@ problemList.addEventListener('click', (event) => {
   input.setSelectionRange(Number(button.dataset.start), Number(button.dataset.end));
 });
 
+// A note under the output where the romanised text holds what romanised Tibetan has not:
+// Tibetan script, meant for the way back (a button turns the direction), or another
+// character beyond ASCII (é in "kha é"), with what it comes out as: asked of the
+// converter, once per character, so that the note says what the converter does.
+const tibetanScript = /[\u0F00-\u0FFF]/u;
+const beyondAscii = /[^\0-\x7F]/u;
+const alone = new Map();
+async function noteOn(text, asking) {
+  if (asking.direction === 'to-romanised') return null;
+  if (tibetanScript.test(text)) return { kind: 'tibetan' };
+  const character = beyondAscii.exec(text)?.[0];
+  if (character === undefined) return null;
+  // No character beyond ASCII needs escaping in a class.
+  const more = new RegExp(`[^\\0-\\x7F${character}]`, 'u').test(text);
+  const key = JSON.stringify([character, asking.ewts]);
+  if (!alone.has(key)) {
+    alone.set(key, (await ask({ type: 'text', text: character,
+      options: { ...asking, reports: 'none' } })).text);
+  }
+  return { kind: 'other', character, more, output: alone.get(key) };
+}
+
+// Characters one cannot see (controls, spaces other than the space) as U+XXXX.
+const codePoint = (c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+const seen = (text) => text.replace(/(?:\p{C}|[^\P{Z} ])+/gu,
+  (run) => ` ${Array.from(run, codePoint).join(' ')} `).trim();
+function quoted(text) {
+  const quote = document.createElement('q');
+  quote.textContent = text;
+  return quote;
+}
+
+let shownNote = 'null';
+function showNote(note) {
+  if (JSON.stringify(note) === shownNote) return; // said once, not again at each keystroke
+  shownNote = JSON.stringify(note);
+  if (note === null) return scriptNote.replaceChildren();
+  const paragraph = document.createElement('p');
+  paragraph.className = 'note';
+  if (note.kind === 'tibetan') {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'romanise';
+    button.textContent = 'Tibetan to romanised';
+    paragraph.append('This is Tibetan script, not romanised text. To romanise it, choose ',
+      button, '.');
+  } else {
+    const { character, output: made } = note;
+    const named = () => (seen(character) === character
+      ? [quoted(character), ` (${codePoint(character)})`] : [codePoint(character)]);
+    const becomes = made === '' ? ['is left out'] : ['comes out as ', quoted(seen(made))];
+    if (note.more) {
+      paragraph.append(...named(), ' and other characters beyond ASCII are not romanised ' +
+        'Tibetan; ', ...named(), ' ', ...becomes, '.');
+    } else {
+      paragraph.append(...named(), ' is not romanised Tibetan; it ', ...becomes, '.');
+    }
+  }
+  scriptNote.replaceChildren(paragraph);
+}
+
+scriptNote.addEventListener('click', (event) => {
+  if (!event.target.closest('#romanise')) return;
+  $('direction').value = 'to-romanised';
+  $('direction').dispatchEvent(new Event('change'));
+  input.focus();
+});
+
 // The text area's conversion, after each pause in typing; an answer for an older text
 // than the last one asked for is dropped.
 let mode = 'text';
@@ -173,9 +242,11 @@ async function convertText() {
   typedAt = null;
   const asking = options();
   const result = await ask({ type: 'text', text, options: asking });
+  const note = await noteOn(text, asking);
   if (number !== lastText || mode !== 'text') return;
   shownText = result.text;
   showOutput(result.text);
+  showNote(note);
   showProblems(result.diagnostics, result.diagnostics.length, text,
     asking.direction === 'to-romanised');
   timings.text.push({ characters: text.length, convertMs: result.milliseconds,
@@ -184,7 +255,10 @@ async function convertText() {
 }
 
 input.addEventListener('input', () => {
-  mode = 'text';
+  if (mode === 'file') {
+    mode = 'text';
+    showPlaceholder();
+  }
   typedAt ??= performance.now();
   clearTimeout(pause);
   pause = setTimeout(convertText, typingPause);
@@ -261,13 +335,32 @@ function joined(answers, format) {
 // its beginning shown.
 let file = null;
 let fileResult = null;
+// The progress bar shows only while a file is converted: from its start to its end or
+// its failure, and on while another conversion of it, started meanwhile, runs.
+let filesConverting = 0;
 async function convertFile() {
+  ++filesConverting;
+  progress.hidden = false;
+  try {
+    return await convertFileInParts();
+  } finally {
+    progress.hidden = --filesConverting === 0;
+  }
+}
+
+async function convertFileInParts() {
   const number = ++lastText;
   const format = chosenFormat();
   const started = performance.now();
   progress.max = Math.max(file.size, 1);
   progress.value = 0;
   showStatus(`Converting ${file.name}…`);
+  // Of the other notes, none for a file: its bytes may not be UTF-8.
+  const head = await file.slice(0, 1 << 16).arrayBuffer();
+  if (number === lastText) {
+    showNote(!back() && tibetanScript.test(decodedTibetan(head, { cut: true }))
+      ? { kind: 'tibetan' } : null);
+  }
   const workers = workerPool();
   const partSize = (await cutsInParts(file))
     ? Math.max(smallestPart, Math.ceil(file.size / (4 * workers.length))) : file.size;
@@ -310,11 +403,12 @@ async function convertFile() {
 }
 
 // Tibetan in a file: UTF-8, or UTF-16 with a byte-order mark, as the programs write it.
-async function tibetanText(chosen) {
-  const bytes = new Uint8Array(await chosen.arrayBuffer());
+// A file's beginning (cut) leaves out a character cut in two at its end.
+function decodedTibetan(buffer, { cut = false } = {}) {
+  const bytes = new Uint8Array(buffer);
   const encoding = bytes[0] === 0xff && bytes[1] === 0xfe ? 'utf-16le'
     : bytes[0] === 0xfe && bytes[1] === 0xff ? 'utf-16be' : 'utf-8';
-  return new TextDecoder(encoding).decode(bytes);
+  return new TextDecoder(encoding).decode(bytes, { stream: cut });
 }
 
 async function openFile(chosen) {
@@ -322,13 +416,18 @@ async function openFile(chosen) {
   if (chosen.size <= largestFileInTextArea) {
     mode = 'text';
     file = null;
-    input.value = back() ? await tibetanText(chosen) : await chosen.text();
-    progress.max = 1;
-    progress.value = 1;
+    input.value = back() ? decodedTibetan(await chosen.arrayBuffer()) : await chosen.text();
     return convertText();
   }
+  // The text area is left empty, its placeholder naming the file: no text stays in it
+  // that is not the file's, nor the output and problems of one.
   mode = 'file';
   file = chosen;
+  input.value = '';
+  showPlaceholder();
+  showOutput('');
+  problemList.replaceChildren();
+  marks.replaceChildren();
   return convertFile();
 }
 const failed = (error) => showStatus(`The file could not be converted: ${error.message}`);
@@ -339,6 +438,16 @@ document.addEventListener('drop', (event) => {
   openFile(event.dataTransfer.files[0]).catch(failed);
 });
 
+// The text area's placeholder: an example to type, or the file too long for it that the
+// output is of.
+function showPlaceholder() {
+  const megabytes = mode === 'file' ? (file.size / 1e6).toFixed(1) : '';
+  input.placeholder = mode === 'file'
+    ? `${file.name} (${megabytes} MB) is converted whole, not in this box. Type here to ` +
+      'convert a text instead.'
+    : back() ? 'བཀྲ་ཤིས་བདེ་ལེགས།' : 'bkra shis bde legs/';
+}
+
 // The direction: the panes' names and languages follow it; the way back has no reports
 // in its text and no UTF-16 (the encoding chosen for the Tibetan comes back with it).
 let tibetanEncoding = $('encoding').value;
@@ -348,7 +457,7 @@ function showDirection() {
   $('input-label').textContent = backwards ? 'Tibetan text' : 'Romanised text';
   $('output-label').textContent = backwards ? 'Romanised text' : 'Tibetan';
   input.lang = backwards ? 'bo' : 'bo-Latn';
-  input.placeholder = backwards ? 'བཀྲ་ཤིས་བདེ་ལེགས།' : 'bkra shis bde legs/';
+  showPlaceholder();
   input.parentElement.classList.toggle('tibetan-input', backwards);
   output.lang = backwards ? 'bo-Latn' : 'bo';
   output.classList.toggle('romanised', backwards);

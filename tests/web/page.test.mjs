@@ -187,20 +187,67 @@ test('the options give the command\'s bytes: reports, ewts, UTF-16LE download', 
     await page.close();
   });
 
+// Drops on the page a file of the given name holding line repeated so many times.
+async function dropFile(page, name, line, times = 1) {
+  await page.evaluate((name, line, times) => {
+    const data = new DataTransfer();
+    data.items.add(new File([line.repeat(times)], name, { type: 'text/plain' }));
+    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
+      bubbles: true, cancelable: true }));
+  }, name, line, times);
+}
+
 test('a small file dropped on the page goes into the text area', { skip }, async () => {
   const page = await openPage();
   const text = 'sangs rgyas kax/\n';
-  await page.evaluate((content) => {
-    const data = new DataTransfer();
-    data.items.add(new File([content], 'dropped.txt', { type: 'text/plain' }));
-    document.getElementById('output').dispatchEvent(new DragEvent('drop', { dataTransfer: data,
-      bubbles: true, cancelable: true }));
-  }, text);
+  await dropFile(page, 'dropped.txt', text);
   await page.waitForFunction((content) => document.getElementById('input').value === content,
     {}, text);
   await converted(page);
   assert.equal(await page.$eval('#output', (e) => e.textContent),
     native(Buffer.from(text)).stdout.toString('utf8'));
+  await page.close();
+});
+
+test('a file opened leaves no other text in the text area', { skip }, async () => {
+  const line = 'bkra shis bde legs/\n';
+  const cases = [
+    { name: 'small.txt', times: 3, box: line.repeat(3), placeholder: 'bkra shis bde legs/' },
+    { name: 'large.txt', times: 60_000, box: '', // 1.2 MB: converted whole, not in the box
+      placeholder: 'large.txt (1.2 MB) is converted whole, not in this box. Type here to ' +
+        'convert a text instead.' },
+  ];
+  for (const { name, times, box, placeholder } of cases) {
+    const page = await openPage();
+    await setText(page, 'sangs rgyas kax/\n');
+    await dropFile(page, name, line, times);
+    if (box === '') {
+      await page.waitForSelector('body[data-file-converted="1"]');
+    } else {
+      await page.waitForFunction((text) => document.getElementById('input').value === text,
+        {}, box);
+      await converted(page);
+    }
+    assert.deepEqual(await page.$eval('#input', (input) => [input.value, input.placeholder]),
+      [box, placeholder], name);
+    assert.ok((await page.$eval('#output', (e) => e.textContent))
+      .startsWith(native(Buffer.from(line.repeat(3))).stdout.toString('utf8')), name);
+    assert.deepEqual(await listedProblems(page), [], name);
+    await page.close();
+  }
+});
+
+test('the progress bar shows only while a file is converted', { skip }, async () => {
+  const page = await openPage();
+  assert.equal(await page.$eval('#progress', (bar) => bar.hidden), true);
+  await page.$eval('#progress', (bar) => {
+    window.progressHidden = [];
+    new MutationObserver(() => window.progressHidden.push(bar.hidden))
+      .observe(bar, { attributeFilter: ['hidden'] });
+  });
+  await dropFile(page, 'large.txt', 'bkra shis bde legs/\n', 60_000); // 1.2 MB: in parts
+  await page.waitForSelector('body[data-file-converted="1"]');
+  assert.deepEqual(await page.evaluate(() => window.progressHidden), [false, true]);
   await page.close();
 });
 
@@ -292,6 +339,59 @@ test('speed: the workers on the 100 MB corpus and a keystroke in a 1 MB text', {
       `shown ${median('sinceKeystrokeMs')} ms after the keystroke (with an 80 ms pause)`);
     await typing.close();
   });
+
+// The note under the output, in its status region: its text and the label of its button.
+function scriptNote(page) {
+  return page.$eval('#script-note', (note) => ({ role: note.getAttribute('role'),
+    text: note.textContent, button: note.querySelector('button')?.textContent ?? null }));
+}
+
+test('what romanised Tibetan has not in the romanised text: a note, and for Tibetan script ' +
+  'a button that turns the direction', { skip }, async () => {
+  const page = await openPage();
+  const tibetan = 'བཀྲ་ཤིས་བདེ་ལེགས།\n';
+  const alone = (character) => native(Buffer.from(character), ['--reports=none', '-q'])
+    .stdout.toString('utf8');
+  const romanise = 'Tibetan to romanised';
+  // Each text of another length than the one before: converted() knows the conversion
+  // of the text area's text by its length.
+  const cases = [
+    { text: 'bkra shis bde legs/\n', note: '', button: null },
+    { text: 'kha \u00e9 kha\n', button: null,
+      note: `\u00e9 (U+00E9) is not romanised Tibetan; it comes out as ${alone('\u00e9')}.` },
+    { text: 'kha \u00e9 \u00a0kha\n', button: null, // a second one, unseen (no-break space)
+      note: '\u00e9 (U+00E9) and other characters beyond ASCII are not romanised Tibetan; ' +
+        `\u00e9 (U+00E9) comes out as ${alone('\u00e9')}.` },
+    { text: `\u00e9 ${tibetan}`, button: romanise,
+      note: `This is Tibetan script, not romanised text. To romanise it, choose ${romanise}.` },
+    { text: 'sangs rgyas/\n', note: '', button: null },
+    { text: tibetan, button: romanise,
+      note: `This is Tibetan script, not romanised text. To romanise it, choose ${romanise}.` },
+  ];
+  for (const { text, note, button } of cases) {
+    await setText(page, text);
+    assert.deepEqual(await scriptNote(page), { role: 'status', text: note, button }, text);
+  }
+  await page.click('#script-note button');
+  await page.waitForFunction(() => document.getElementById('direction').value === 'to-romanised');
+  await converted(page);
+  assert.equal(await page.$eval('#output', (e) => e.textContent),
+    native(Buffer.from(tibetan), ['--from=unicode']).stdout.toString('utf8'));
+  assert.deepEqual(await scriptNote(page), { role: 'status', text: '', button: null });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'input');
+
+  // A file of Tibetan too large for the text area: the same button, for the whole file.
+  await page.select('#direction', 'to-unicode');
+  await dropFile(page, 'tibetan.txt', tibetan, 50_000);
+  await page.waitForSelector('body[data-file-converted="1"]');
+  assert.equal((await scriptNote(page)).button, romanise);
+  await page.click('#script-note button');
+  await page.waitForSelector('body[data-file-converted="2"]');
+  assert.equal((await scriptNote(page)).text, '');
+  assert.equal(digest((await download(page)).bytes),
+    digest(native(Buffer.from(tibetan.repeat(50_000)), ['--from=unicode']).stdout));
+  await page.close();
+});
 
 // The page turned the way back, by mouse or by keyboard, its panes named for it.
 async function turnBack(page, { byKeyboard = false } = {}) {
