@@ -200,17 +200,40 @@ TEST_P(Command, GivesItsBytesMessagesAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(command_cases()), name_of_case());
 
-TEST(Command, WritesToAnOutputFileAndReportsWriteErrors) {
+TEST(Command, WritesToAnOutputFile) {
   temp_dir dir;
   write_file(dir.file("text.txt"), text);
-  run_result r = run_program(sylvert, {"text.txt", "-o", "out.txt"}, "", dir.path());
+  const run_result r = run_program(sylvert, {"text.txt", "-o", "out.txt"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("out.txt")), text_utf8 + kax_inline);
-  r = run_program(sylvert, {"text.txt", "-o", "/dev/full"}, "", dir.path());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, text_reports + "sylvert: write error: No space left on device\n");
-  r = run_shell(sylvert + " text.txt > /dev/full", "", dir.path());
-  EXPECT_EQ(r.status, 2);
+}
+
+// A write error names the output, a file or the standard output, whichever thread writes
+// it and whatever the encoding.
+TEST(Command, NamesTheOutputInAWriteError) {
+  if (std::system("test -w /dev/full") != 0)
+    GTEST_SKIP() << "no /dev/full";
+  const std::string to_file = "sylvert: /dev/full: write error: No space left on device\n";
+  const std::string to_standard_output =
+      "sylvert: standard output: write error: No space left on device\n";
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"-o /dev/full", to_file},
+      {"-j2 -o /dev/full", to_file},
+      {"--to=utf16 --output=/dev/full", to_file},
+      {"> /dev/full", to_standard_output},
+      {"-j2 > /dev/full", to_standard_output},
+      {"--to=utf16 -j2 > /dev/full", to_standard_output},
+  };
+  temp_dir dir;
+  write_file(dir.file("text.txt"), text);
+  for (const auto& c : cases) {
+    const run_result r = run_shell(sylvert + " text.txt " + c.arguments, "", dir.path());
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.err, text_reports + c.message) << c.arguments;
+  }
 }
 
 TEST(Command, AnswersHelpAndVersionOnTheStandardOutput) {
