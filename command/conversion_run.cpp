@@ -93,7 +93,9 @@ private:
     if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
       write_error_ = errno;
     if (write_error_ != 0) {
-      std::fprintf(stderr, "sylvert: write error: %s\n", reason(write_error_).c_str());
+      std::fprintf(stderr, "sylvert: %s: write error: %s\n",
+                   chosen_.output.empty() ? "standard output" : chosen_.output.c_str(),
+                   reason(write_error_).c_str());
       trouble_ = true;
     }
   }

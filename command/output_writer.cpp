@@ -82,23 +82,26 @@ int output_writer::write_piece(const piece& next) {
   if (next.written_as == encoding::as_is)
     return put(next.bytes.data() + next.from, next.bytes.size() - next.from);
   if (!encoded_) {
-    units_.reset(new char16_t[encoded_units + 1]);
+    units_.reset(new char16_t[encoded_units + 2]);
     encoded_.reset(new char[3 * encoded_units + 1]);
   }
-  // Each part's units are copied out of the bytes, with the unit after them, which the
-  // encoding looks at for a CR LF: bytes are not to be read as units where they stand.
+  // Each part's units are copied out of the bytes, with the units before and after them,
+  // which the encoding looks at for a CR LF: bytes are not to be read as units where they
+  // stand.
   const std::size_t size = next.bytes.size() / 2;
   const bool lf = next.written_as == encoding::utf8_lf;
   for (std::size_t from = 0; from < size; from += encoded_units) {
     const std::size_t part = std::min(size - from, encoded_units);
-    const std::size_t copied = std::min(size - from, encoded_units + 1);
-    std::memcpy(units_.get(), next.bytes.data() + 2 * from, 2 * copied);
+    const std::size_t first = from > 0 ? from - 1 : 0;
+    const std::size_t copied = std::min(size, from + encoded_units + 1) - first;
+    std::memcpy(units_.get(), next.bytes.data() + 2 * first, 2 * copied);
     if constexpr (std::endian::native == std::endian::big) {
       for (std::size_t i = 0; i < copied; ++i)
         units_[i] = static_cast<char16_t>(units_[i] >> 8 | units_[i] << 8);
     }
+    const std::size_t start = from - first;
     const char* const end =
-        converter::encode_utf8(units_.get(), 0, part, copied, lf, encoded_.get());
+        converter::encode_utf8(units_.get(), start, start + part, copied, lf, encoded_.get());
     if (const int error = put(encoded_.get(), static_cast<std::size_t>(end - encoded_.get())))
       return error;
   }

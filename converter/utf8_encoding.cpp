@@ -78,10 +78,11 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
 }
 
 // Sixteen units of any kind at a time: each unit's one, two or three bytes are made in a
-// 32-bit lane, first byte lowest, and the bytes kept (none for a CR left out before an LF)
-// are packed together by one compress and written by one masked store. So a line end or a
-// report's bytes among the Tibetan cost nothing more, where the SSSE3 path takes eight
-// units around each of them unit by unit (11.5 % of its steps on real text).
+// 32-bit lane, first byte lowest, and the bytes kept (none for a CR left out before an LF,
+// two for an LF written CR LF) are packed together by one compress and written by one
+// masked store. So a line end or a report's bytes among the Tibetan cost nothing more,
+// where the SSSE3 path takes eight units around each of them unit by unit (11.5 % of its
+// steps on real text).
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2"))) char*
 encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                    bool lf, char* out) noexcept {
@@ -121,6 +122,15 @@ encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std:
       const __mmask16 dropped = _mm512_mask_cmpeq_epi32_mask(
           _mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\r')), next, _mm512_set1_epi32('\n'));
       kept = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~dropped), kept);
+    } else {
+      // The unit before each: the one before them, if any, then the first fifteen of these.
+      const int before = from > 0 ? units[from - 1] : 0;
+      const __m512i previous = _mm512_maskz_alignr_epi32(all, unit, _mm512_set1_epi32(before), 15);
+      const __mmask16 bare =
+          _mm512_mask_cmpneq_epi32_mask(_mm512_cmpeq_epi32_mask(unit, _mm512_set1_epi32('\n')),
+                                        previous, _mm512_set1_epi32('\r'));
+      bytes = _mm512_mask_mov_epi32(bytes, bare, _mm512_set1_epi32('\r' | '\n' << 8));
+      kept = _mm512_mask_mov_epi32(kept, bare, _mm512_set1_epi32(0xFFFF));
     }
     const __mmask64 bytes_kept = _mm512_test_epi8_mask(kept, kept);
     const auto count = static_cast<unsigned>(std::popcount(bytes_kept));
@@ -151,6 +161,8 @@ char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to,
     } else if (unit < 0x80) {
       if (unit == u'\r' && lf && i + 1 < size && units[i + 1] == u'\n')
         continue;
+      if (unit == u'\n' && !lf && (i == 0 || units[i - 1] != u'\r'))
+        *out++ = '\r';
       *out++ = static_cast<char>(unit);
     } else {
       out[0] = static_cast<char>(0xC0 | (unit >> 6));

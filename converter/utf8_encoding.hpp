@@ -7,8 +7,11 @@
 // units of any kind (AVX-512), chosen at run time by what the processor has; the tests
 // compare each the processor has with the plain one.
 //
-// In LF form, a CR directly before an LF is left out: the converter writes every line end
-// as CR LF, and no other CR stands directly before an LF among its units.
+// The converter writes every line end as CR LF, and no other CR stands directly before an
+// LF among its units; the frames of the reports written into the text are LF alone, as
+// sylvert3 writes them in UTF-16. So in LF form a CR directly before an LF is left out, and
+// in CR LF form an LF with no CR directly before it is written CR LF: either form has one
+// kind of line end throughout.
 
 #include "common/processor_features.hpp"
 
@@ -17,8 +20,8 @@
 namespace sylvert::converter {
 
 // Encodes units[from, to) into out, which has room for three bytes a unit and one more;
-// units[to], where to < size, is looked at for the CR LF rule. Returns the end of the
-// bytes written.
+// units[to], where to < size, and units[from - 1], where from > 0, are looked at for the
+// CR LF rules. Returns the end of the bytes written.
 char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept;
 // The same bytes, by the fastest path the processor has.

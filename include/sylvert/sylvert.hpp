@@ -59,6 +59,9 @@ struct diagnostic {
   std::uint64_t offset = 0;
 };
 
+// The line ends of each UTF-8 form are all of one kind, those that frame the reports
+// written into the text too; in UTF-16LE, as sylvert3 writes it, a report is framed by LF
+// alone among CR LF line ends.
 enum class output_format : std::uint8_t {
   utf16le,   // UTF-16LE with a byte-order mark and CR LF line ends: sylvert3's bytes
   utf8_lf,   // UTF-8 without a byte-order mark, LF line ends

@@ -65,6 +65,12 @@ std::vector<command_case> command_cases() {
       {"check of a clean text", {"-c"}, "bkra shis/\n", "", "", 0},
       {"check, quiet", {"-cq", "text.txt"}, "", "", "", 1},
       {"crlf", {"--crlf"}, "ka\nga/\n", "\u0F40\u0F0B\r\n\u0F42\u0F0D\r\n", "", 0},
+      {"crlf, a report in the text",
+       {"--crlf"},
+       "ka kax\n",
+       "\u0F40\u0F0B\r\nkadz - Illegal tibetan syllable - bad suffix\r\n\u0F0B\r\n",
+       "<stdin>:1:4: kadz - Illegal tibetan syllable - bad suffix\n",
+       0},
       {"letter code",
        {"--from=letter-code"},
        "saRs/rgyas,\n",
@@ -195,17 +201,40 @@ TEST_P(Command, BytesMessagesAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(command_cases()), name_of_case());
 
-TEST(Command, WritesToAnOutputFileAndReportsWriteErrors) {
+TEST(Command, WritesToAnOutputFile) {
   temp_dir dir;
   write_file(dir.file("text.txt"), text);
-  run_result r = run_program(sylvert, {"text.txt", "-o", "out.txt"}, "", dir.path());
+  const run_result r = run_program(sylvert, {"text.txt", "-o", "out.txt"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("out.txt")), text_utf8 + kax_inline);
-  r = run_program(sylvert, {"text.txt", "-o", "/dev/full"}, "", dir.path());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, text_reports + "sylvert: write error: No space left on device\n");
-  r = run_shell(sylvert + " text.txt > /dev/full", "", dir.path());
-  EXPECT_EQ(r.status, 2);
+}
+
+// A write error names the output, a file or the standard output, whichever thread writes
+// it and whatever the encoding.
+TEST(Command, NamesTheOutputInAWriteError) {
+  if (std::system("test -w /dev/full") != 0)
+    GTEST_SKIP() << "no /dev/full";
+  const std::string to_file = "sylvert: /dev/full: write error: No space left on device\n";
+  const std::string to_standard_output =
+      "sylvert: standard output: write error: No space left on device\n";
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"-o /dev/full", to_file},
+      {"-j2 -o /dev/full", to_file},
+      {"--to=utf16 --output=/dev/full", to_file},
+      {"> /dev/full", to_standard_output},
+      {"-j2 > /dev/full", to_standard_output},
+      {"--to=utf16 -j2 > /dev/full", to_standard_output},
+  };
+  temp_dir dir;
+  write_file(dir.file("text.txt"), text);
+  for (const auto& c : cases) {
+    const run_result r = run_shell(sylvert + " text.txt " + c.arguments, "", dir.path());
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.err, text_reports + c.message) << c.arguments;
+  }
 }
 
 TEST(Command, AnswersHelpAndVersionOnTheStandardOutput) {
@@ -261,6 +290,75 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   std::sort(messages.begin(), messages.end());
   std::sort(printed.begin(), printed.end());
   EXPECT_EQ(messages, printed);
+}
+
+// Each byte LF as CR LF.
+std::string crlf_of(const std::string& lf) {
+  std::string crlf;
+  for (const char byte : lf)
+    crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+  return crlf;
+}
+
+// With --crlf every line end of the output is CR LF, those that frame the reports written
+// into the text too (every kind of report, in parts on several threads too, read from a
+// file or a pipe, written to a file or the standard output), and so on the way back; the
+// UTF-16 keeps the bytes of the two programs, whose reports are framed by LF alone.
+TEST(Command, WritesEveryLineEndCrLfWithCrlf) {
+  temp_dir dir;
+  std::string input;
+  while (input.size() < 300'000) // more than one part of 128 KiB
+    input += sample() + "Kax {ga} \x80\xFF\r\nbsgrubss kha\n" + std::string(300, 'k') + "a/\n";
+  input += "ka kax";
+  write_file(dir.file("in.txt"), input);
+  const struct {
+    std::vector<std::string> args;
+    bool piped;
+  } paths[] = {
+      {{"in.txt"}, false},
+      {{}, true},
+      {{"-j2", "in.txt"}, false},
+      {{"-j2"}, true},
+      {{"-j1", "in.txt", "-o", "out.txt"}, false},
+      {{"-j3", "in.txt", "-o", "out.txt"}, false},
+      {{"--reports=none", "in.txt"}, false},
+      {{"--reports=none", "-j2"}, true},
+  };
+  for (const auto& path : paths) {
+    std::vector<std::string> args = path.args;
+    const bool to_file = std::find(args.begin(), args.end(), "-o") != args.end();
+    const auto converted = [&](const std::vector<std::string>& with) {
+      const run_result r = run_program(sylvert, with, path.piped ? input : "", dir.path());
+      EXPECT_EQ(r.status, 0);
+      return to_file ? read_file(dir.file("out.txt")) : r.out;
+    };
+    const std::string lf = converted(args);
+    args.push_back("--crlf");
+    const std::string crlf = converted(args);
+    const std::string shown = ::testing::PrintToString(path.args);
+    EXPECT_EQ(lf.find('\r'), std::string::npos) << shown;
+    EXPECT_TRUE(crlf == crlf_of(lf)) << shown << ": an LF without its CR";
+    const bool inline_reports = args.front() != "--reports=none";
+    EXPECT_EQ(crlf.find("\r\nbsgrubss - Illegal tibetan syllable - bad postsuffix\r\n") !=
+                  std::string::npos,
+              inline_reports)
+        << shown;
+  }
+  const run_result piped = run_shell(
+      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
+  ASSERT_EQ(piped.status, 0);
+  for (const char* jobs : {"-j1", "-j2"}) {
+    const run_result utf16 =
+        run_program(sylvert, {"--to=utf16", "--crlf", jobs, "in.txt"}, "", dir.path());
+    EXPECT_TRUE(utf16.out == piped.out) << jobs << ": not the programs' bytes";
+  }
+  // The way back, from the Tibetan with CR LF line ends.
+  const std::string tibetan = run_program(sylvert, {"--crlf", "-q", "in.txt"}, "", dir.path()).out;
+  const run_result back = run_program(sylvert, {"--from=unicode", "-q"}, tibetan, dir.path());
+  const run_result back_crlf =
+      run_program(sylvert, {"--from=unicode", "--crlf", "-q"}, tibetan, dir.path());
+  EXPECT_EQ(back.out.find("\r\n"), std::string::npos);
+  EXPECT_TRUE(back_crlf.out == crlf_of(back.out)) << "the way back: an LF without its CR";
 }
 
 // --progress writes its line only to a terminal, and clears it before each report.

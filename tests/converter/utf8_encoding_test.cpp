@@ -47,6 +47,38 @@ TEST(Utf8Encoding, WritesEachKindOfUnit) {
   }
 }
 
+// A report written into the text is framed by LF alone: in CR LF form that LF is written
+// CR LF like a line end, in LF form it stays, and a CR LF stays one line end in both.
+TEST(Utf8Encoding, WritesOneKindOfLineEnd) {
+  const std::u16string units = u"\u0F40\u0F0B\nkadz - bad\n\u0F0B\r\n\n\n\rx\n";
+  for (const encoder path : encoders()) {
+    EXPECT_EQ(encoded(path, units, true),
+              "\xE0\xBD\x80\xE0\xBC\x8B\nkadz - bad\n\xE0\xBC\x8B\n\n\n\rx\n");
+    EXPECT_EQ(encoded(path, units, false), "\xE0\xBD\x80\xE0\xBC\x8B\r\nkadz - bad\r\n"
+                                           "\xE0\xBC\x8B\r\n\r\n\r\n\rx\r\n");
+  }
+}
+
+// Units encoded in two steps, cut anywhere, give the bytes of one: each step looks at the
+// unit before it and the one after it, so a CR LF across the cut is one line end.
+TEST(Utf8Encoding, GivesTheSameBytesCutAnywhere) {
+  std::u16string units = u"\r\n\nka\r\r\n\n\u0F40";
+  while (units.size() < 40)
+    units += u"\n\r\n\u0F40\u0F0B\u0F40";
+  for (const encoder path : encoders()) {
+    for (const bool lf : {false, true}) {
+      const std::string whole = encoded(path, units, lf);
+      for (std::size_t cut = 0; cut <= units.size(); ++cut) {
+        std::string out(3 * units.size() + 1, '\0');
+        char* end = path(units.data(), 0, cut, units.size(), lf, out.data());
+        end = path(units.data(), cut, units.size(), units.size(), lf, end);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        ASSERT_EQ(out, whole) << "cut at " << cut << (lf ? ", LF" : ", CR LF");
+      }
+    }
+  }
+}
+
 // The vector paths against the plain one, on runs of Tibetan broken by every other kind of
 // unit at every offset from the eight- and sixteen-unit steps, CR LF across them and a CR
 // as the last unit included.

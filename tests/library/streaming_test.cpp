@@ -154,12 +154,16 @@ TEST(OutputForms, HoldTheSameText) {
   for (const std::string& text : texts) {
     const std::string utf16 = to_unicode(text).text;
     ASSERT_EQ(utf16.substr(0, 2), "\xFF\xFE");
-    const std::string crlf = utf8_of_utf16(utf16);
-    EXPECT_EQ(hex(to_unicode(text, {output_format::utf8_crlf}).text), hex(crlf));
-    std::string lf = crlf;
+    // The UTF-16 has CR LF line ends and reports framed by LF alone, as sylvert3 writes
+    // them; each UTF-8 form has one kind of line end throughout.
+    std::string lf = utf8_of_utf16(utf16);
     for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
       lf.erase(at, 1);
     EXPECT_EQ(hex(to_unicode(text, {output_format::utf8_lf}).text), hex(lf));
+    std::string crlf;
+    for (const char byte : lf)
+      crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    EXPECT_EQ(hex(to_unicode(text, {output_format::utf8_crlf}).text), hex(crlf));
   }
 }
 

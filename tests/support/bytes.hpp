@@ -54,8 +54,9 @@ inline std::string unit_names(std::u16string_view units) {
   return text;
 }
 
-// UTF-16LE as UTF-8, with each CR LF as LF where lf is set (a CR elsewhere stays): each
-// unit is one character of the Basic Multilingual Plane.
+// UTF-16LE as UTF-8, with each CR LF as LF where lf is set (a CR elsewhere stays), and each
+// LF with no CR before it as CR LF where it is not: each unit is one character of the Basic
+// Multilingual Plane.
 inline std::string utf8_of(std::string_view utf16, bool lf) {
   std::string out;
   for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
@@ -63,6 +64,8 @@ inline std::string utf8_of(std::string_view utf16, bool lf) {
                           static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
     if (lf && unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
       continue;
+    if (!lf && unit == '\n' && (i < 2 || utf16[i - 2] != '\r' || utf16[i - 1] != 0))
+      out += '\r';
     if (unit < 0x80) {
       out += static_cast<char>(unit);
     } else if (unit < 0x800) {
