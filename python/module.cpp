@@ -144,7 +144,7 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
 
 } // namespace
 
-PYBIND11_MODULE(sylvert, module) {
+PYBIND11_MODULE(_sylvert, module) {
   // The docstrings begin with signatures in the types of the stub, sylvert.pyi.
   py::options options;
   options.disable_function_signatures();

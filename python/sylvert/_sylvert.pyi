@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-"""Romanised Tibetan to Unicode Tibetan script, and back (type hints of the extension module)."""
+"""Romanised Tibetan to Unicode Tibetan script, and back: the extension sylvert._sylvert."""
 
 import os
 from typing import BinaryIO, Literal, NamedTuple, Protocol, Union
