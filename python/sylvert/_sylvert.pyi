@@ -1,17 +1,11 @@
 # SPDX-License-Identifier: Apache-2.0
-"""Romanised Tibetan to Unicode Tibetan script, and back: the extension sylvert._sylvert."""
+"""The extension behind the package sylvert, whose functions call these."""
 
-import os
-from typing import BinaryIO, Literal, NamedTuple, Protocol, Union
+from typing import NamedTuple, Union
+
+from sylvert import DiagnosticKind
 
 __version__: str
-
-DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
-                         "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
-                         "invalid_encoding"]
-Reports = Literal["inline", "none"]
-Encoding = Literal["utf-8", "utf-16"]
-Direction = Literal["to_unicode", "to_romanised"]
 
 class Diagnostic(NamedTuple):
     """A problem in the input, where it begins (line and column from 1) and how much it takes.
@@ -32,22 +26,9 @@ class Result(NamedTuple):
     text: str
     diagnostics: list[Diagnostic]
 
-class _Reader(Protocol):
-    def read(self, size: int, /) -> bytes: ...
-
-class _Writer(Protocol):
-    def write(self, data: bytes, /) -> object: ...
-
-_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
-
-def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
-               reports: Reports = "inline") -> Result:
-    """Converts romanised Tibetan to Tibetan script."""
-
-def to_romanised(text: Union[str, bytes], *, ewts: bool = False) -> Result:
-    """Converts Tibetan script (a str, or bytes in UTF-8 or UTF-16 with a byte-order mark) to romanised text."""
-
-def convert_file(source: Union[_Path, _Reader, BinaryIO], destination: Union[_Path, _Writer, BinaryIO],
-                 *, direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
-                 ewts: bool = False, reports: Reports = "inline") -> list[Diagnostic]:
-    """Converts a file of romanised Tibetan, or of Tibetan script the way back, streamed in bounded memory."""
+# The arguments in the order of the functions of sylvert, positional only; the values are
+# checked here, the paths and file objects of convert_file too.
+def to_unicode(text: Union[str, bytes], ewts: bool, reports: str, /) -> Result: ...
+def to_romanised(text: Union[str, bytes], ewts: bool, /) -> Result: ...
+def convert_file(source: object, destination: object, direction: str, encoding: str, ewts: bool,
+                 reports: str, /) -> list[Diagnostic]: ...
