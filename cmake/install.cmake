@@ -257,11 +257,16 @@ find_package(sylvert) in CMake and pkg-config find the library.")
 
 # The shared library's package: a shlibs file, and the ldconfig trigger. cpack also
 # writes a postinst and a postrm that call ldconfig, which the trigger makes needless
-# but harmless: lintian is told so.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# but harmless: lintian is told so. The shlibs file is written here, for this package
+# alone: cpack's CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS holds for every package, and in
+# python3-sylvert it would take the Python extension, which has no soname (a module is
+# loaded by its path), for a library, and warn that it cannot list it.
+set(sylvert_shlibs ${PROJECT_BINARY_DIR}/debian/shlibs)
+file(WRITE ${sylvert_shlibs} "libsylvert ${PROJECT_VERSION_MAJOR} ${sylvert_package_library} "
+                             "(= ${PROJECT_VERSION})\n")
 set(sylvert_triggers ${PROJECT_BINARY_DIR}/debian/triggers)
 file(WRITE ${sylvert_triggers} "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${sylvert_triggers})
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${sylvert_shlibs} ${sylvert_triggers})
 set(sylvert_overrides ${PROJECT_BINARY_DIR}/debian/${sylvert_package_library})
 file(WRITE ${sylvert_overrides}
      "${sylvert_package_library}: maintscript-calls-ldconfig [postinst]

@@ -44,6 +44,11 @@ list(LENGTH debs count)
 if(NOT status EQUAL 0 OR NOT count EQUAL expected)
   message(FATAL_ERROR "cpack -G DEB made ${count} packages, not ${expected} (status ${status}):\n${log}")
 endif()
+# Nor any warning: each says what the packaging got wrong (a shared object without a
+# soname taken for a library, ...).
+if(log MATCHES "CMake (Deprecation )?Warning")
+  message(FATAL_ERROR "cpack -G DEB warns:\n${log}")
+endif()
 
 function(deb_field deb field out_var)
   execute_process(COMMAND ${DPKG_DEB} --field ${deb} ${field}
