@@ -288,11 +288,16 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${sylvert_python_version}~), python3 (<< ${sylvert_python_next_version})")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION
     "romanised Tibetan to Unicode Tibetan script conversion for Python
-${sylvert_library_description}
+The Python 3 package sylvert takes Tibetan written in a romanised
+transliteration (the Wylie scheme, extended for Sanskrit) to Tibetan script
+in Unicode, checking every syllable against the rules of Tibetan spelling,
+and Tibetan script back to romanised text. Each problem comes back as a
+record with its line and column.
 .
-This package has the Python 3 module sylvert over that library, with its
-type stub: sylvert.to_unicode(text) converts a str or bytes, and
-sylvert.convert_file(source, destination) streams a file of any size.")
+sylvert.to_unicode(text) and sylvert.to_romanised(text) convert a str or
+bytes; sylvert.convert_file(source, destination) streams a file of any size
+in bounded memory, either way. The package is typed: mypy checks the calls
+of a program against its types.")
 
 set(CPACK_GENERATOR DEB)
 include(CPack)
