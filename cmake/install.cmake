@@ -12,7 +12,7 @@
 #   libsylvert1      (library)      libsylvert.so.1 and what it points to
 #   libsylvert-dev   (development)  the headers, libsylvert.a, the libsylvert.so link, the
 #                                   CMake package (find_package(sylvert)) and sylvert.pc
-#   python3-sylvert  (python)       the Python module with its type stub, where it is built
+#   python3-sylvert  (python)       the Python package sylvert, where it is built
 # The programs link the static library, so the package of the programs stands alone.
 #
 # The packages are meant to pass lintian: the summaries do not repeat the package name,
@@ -142,25 +142,23 @@ foreach(component ${sylvert_packaged_components})
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
-# The Python module and its stub, in the site directory that the interpreter they were
-# built for searches under the prefix: for Debian's python3, lib/python3/dist-packages
-# under /usr (where Debian's own modules lie) and lib/python3.X/dist-packages under
-# /usr/local; under any other prefix, or for another interpreter, lib/python3.X/
-# site-packages, the layout of a virtual environment and of ~/.local. The prefix is
-# known only at install time (the packages come from a build for /usr/local), so the
-# directory is chosen then; SYLVERT_PYTHON_INSTALL_DIR, when set, is taken as it stands.
+# The Python package, the folder sylvert/ (the extension, __init__.py, the type stub and
+# py.typed), in the site directory that the interpreter it was built for searches under
+# the prefix: for Debian's python3, lib/python3/dist-packages under /usr (where Debian's
+# own modules lie) and lib/python3.X/dist-packages under /usr/local; under any other
+# prefix, or for another interpreter, lib/python3.X/site-packages, the layout of a virtual
+# environment and of ~/.local. The prefix is known only at install time (the packages come
+# from a build for /usr/local), so the directory is chosen then; SYLVERT_PYTHON_INSTALL_DIR,
+# when set, is taken as it stands.
 if(TARGET sylvert_python)
   # Set by python/CMakeLists.txt: the interpreter's version, the next one, whether it is
-  # Debian's.
-  foreach(property version next_version debian)
+  # Debian's, and the package's files in the source tree.
+  foreach(property version next_version debian sources)
     get_target_property(sylvert_python_${property} sylvert_python sylvert_python_${property})
   endforeach()
   set(SYLVERT_PYTHON_INSTALL_DIR "" CACHE STRING
-      "Where the Python module goes, under the prefix (empty: the interpreter's site directory)")
-  execute_process(COMMAND ${Python3_EXECUTABLE} -c
-                          "import sysconfig; print('deb_system' in sysconfig.get_scheme_names())"
-                  OUTPUT_VARIABLE sylvert_python_debian OUTPUT_STRIP_TRAILING_WHITESPACE)
-  install(CODE "set(sylvert_python_files [[$<TARGET_FILE:sylvert_python>;${PROJECT_SOURCE_DIR}/python/sylvert.pyi]])
+      "Where the Python package goes, under the prefix (empty: the interpreter's site directory)")
+  install(CODE "set(sylvert_python_files [[$<TARGET_FILE:sylvert_python>;${sylvert_python_sources}]])
 set(sylvert_python_debian [[${sylvert_python_debian}]])
 set(sylvert_python_version [[${sylvert_python_version}]])
 set(sylvert_python_dir [[${SYLVERT_PYTHON_INSTALL_DIR}]])
@@ -177,14 +175,15 @@ set(sylvert_strip [[${CMAKE_STRIP}]])" COMPONENT python)
     if(NOT IS_ABSOLUTE "${sylvert_python_dir}")
       set(sylvert_python_dir "${CMAKE_INSTALL_PREFIX}/${sylvert_python_dir}")
     endif()
+    set(sylvert_python_package "${sylvert_python_dir}/sylvert")
     # A module is loaded, not run: no execute bits.
-    file(INSTALL ${sylvert_python_files} DESTINATION ${sylvert_python_dir}
+    file(INSTALL ${sylvert_python_files} DESTINATION ${sylvert_python_package}
          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     if(CMAKE_INSTALL_DO_STRIP AND sylvert_strip)
       list(GET sylvert_python_files 0 sylvert_python_module)
       get_filename_component(sylvert_python_module ${sylvert_python_module} NAME)
       execute_process(COMMAND ${sylvert_strip} --strip-unneeded
-                              "$ENV{DESTDIR}${sylvert_python_dir}/${sylvert_python_module}"
+                              "$ENV{DESTDIR}${sylvert_python_package}/${sylvert_python_module}"
                       RESULT_VARIABLE sylvert_stripped)
       if(NOT sylvert_stripped EQUAL 0)
         message(FATAL_ERROR "${sylvert_strip} failed on ${sylvert_python_module}")
@@ -258,11 +257,16 @@ find_package(sylvert) in CMake and pkg-config find the library.")
 
 # The shared library's package: a shlibs file, and the ldconfig trigger. cpack also
 # writes a postinst and a postrm that call ldconfig, which the trigger makes needless
-# but harmless: lintian is told so.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# but harmless: lintian is told so. The shlibs file is written here, for this package
+# alone: cpack's CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS holds for every package, and in
+# python3-sylvert it would take the Python extension, which has no soname (a module is
+# loaded by its path), for a library, and warn that it cannot list it.
+set(sylvert_shlibs ${PROJECT_BINARY_DIR}/debian/shlibs)
+file(WRITE ${sylvert_shlibs} "libsylvert ${PROJECT_VERSION_MAJOR} ${sylvert_package_library} "
+                             "(= ${PROJECT_VERSION})\n")
 set(sylvert_triggers ${PROJECT_BINARY_DIR}/debian/triggers)
 file(WRITE ${sylvert_triggers} "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${sylvert_triggers})
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${sylvert_shlibs} ${sylvert_triggers})
 set(sylvert_overrides ${PROJECT_BINARY_DIR}/debian/${sylvert_package_library})
 file(WRITE ${sylvert_overrides}
      "${sylvert_package_library}: maintscript-calls-ldconfig [postinst]
@@ -284,11 +288,16 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "python3 (>= ${sylvert_python_version}~), python3 (<< ${sylvert_python_next_version})")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION
     "romanised Tibetan to Unicode Tibetan script conversion for Python
-${sylvert_library_description}
+The Python 3 package sylvert takes Tibetan written in a romanised
+transliteration (the Wylie scheme, extended for Sanskrit) to Tibetan script
+in Unicode, checking every syllable against the rules of Tibetan spelling,
+and Tibetan script back to romanised text. Each problem comes back as a
+record with its line and column.
 .
-This package has the Python 3 module sylvert over that library, with its
-type stub: sylvert.to_unicode(text) converts a str or bytes, and
-sylvert.convert_file(source, destination) streams a file of any size.")
+sylvert.to_unicode(text) and sylvert.to_romanised(text) convert a str or
+bytes; sylvert.convert_file(source, destination) streams a file of any size
+in bounded memory, either way. The package is typed: mypy checks the calls
+of a program against its types.")
 
 set(CPACK_GENERATOR DEB)
 include(CPack)

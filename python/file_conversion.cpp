@@ -38,6 +38,12 @@ bool is_path(const py::handle& object) {
          PyObject_HasAttrString(object.ptr(), "__fspath__");
 }
 
+// A path, or a file object with the method that reads or writes it.
+void check_endpoint(const py::handle& given, const char* role, const char* method) {
+  if (!is_path(given) && !py::hasattr(given, method))
+    raise_argument_type("convert_file", role, "a path or a binary file object", given);
+}
+
 // The file's name as the system takes it (os.fsencode of os.fspath).
 std::string encoded_path(const py::handle& path) {
   PyObject* bytes = nullptr;
@@ -69,11 +75,9 @@ public:
       }
       if (file_ == nullptr)
         raise_os_error(error, name_);
-    } else if (py::hasattr(given, method)) {
-      object_ = py::reinterpret_borrow<py::object>(given);
     } else {
-      throw py::type_error(std::string(role) + " must be a path or a binary file object, not " +
-                           Py_TYPE(given.ptr())->tp_name);
+      check_endpoint(given, role, method);
+      object_ = py::reinterpret_borrow<py::object>(given);
     }
   }
   endpoint(const endpoint&) = delete;
@@ -193,18 +197,34 @@ private:
 } // namespace
 
 py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const options& settings, direction way) {
+                      const py::handle& direction, const py::handle& encoding,
+                      const py::handle& ewts, const py::handle& reports) {
+  // The types of all arguments in their order, then their values, then the files.
+  check_endpoint(source, "source", "read");
+  check_endpoint(destination, "destination", "write");
+  const std::string direction_name = str_argument(direction, "convert_file", "direction");
+  const std::string encoding_name = str_argument(encoding, "convert_file", "encoding");
+  const bool ewts_on = bool_argument(ewts, "convert_file", "ewts");
+  const std::string reports_name = str_argument(reports, "convert_file", "reports");
+  const python::direction way = direction_named(direction_name);
+  options chosen;
+  chosen.format = output_format_named(encoding_name);
+  chosen.reports = report_mode_named(reports_name);
+  chosen.ewts = ewts_on;
+  chosen.threads = 2; // the normaliser a block ahead, on a thread of its own
+  if (way == direction::to_romanised && chosen.format != output_format::utf8_lf)
+    throw py::value_error("direction='to_romanised' writes romanised text: encoding='" +
+                          encoding_name + "' does not apply");
+
   // The source first: a missing one leaves the destination as it was.
   text_source in(source);
   byte_destination out(destination, in);
 
   std::string made;
-  std::vector<diagnostic_record> reports;
-  options chosen = settings;
-  chosen.threads = 2; // the normaliser a block ahead, on a thread of its own
+  std::vector<diagnostic_record> diagnostics_made;
   const output_sink output = [&](std::string_view bytes) { made.append(bytes); };
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-    reports.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+    diagnostics_made.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
   };
   std::unique_ptr<conversion> convert;
   if (way == direction::to_romanised)
@@ -228,7 +248,7 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
       throw py::error_already_set();
   }
   out.close();
-  return diagnostic_list(reports);
+  return diagnostic_list(diagnostics_made);
 }
 
 } // namespace sylvert::python

@@ -3,10 +3,6 @@
 // sylvert.convert_file: romanised Tibetan from a file to Tibetan script in a file, or the way
 // back, streamed in bounded memory.
 
-#include "python/python_values.hpp"
-
-#include <sylvert/sylvert.hpp>
-
 #include <pybind11/pybind11.h>
 
 namespace sylvert::python {
@@ -14,8 +10,10 @@ namespace sylvert::python {
 namespace py = pybind11;
 
 // source and destination are each a path (str, bytes, os.PathLike) or a binary file
-// object (source.read(n), destination.write(b)). Returns the list of sylvert.Diagnostic.
+// object (source.read(n), destination.write(b)); direction, encoding and reports are str
+// (python_values.hpp), ewts a bool. Returns the list of sylvert.Diagnostic.
 py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const options& settings, direction way);
+                      const py::handle& direction, const py::handle& encoding,
+                      const py::handle& ewts, const py::handle& reports);
 
 } // namespace sylvert::python

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Python module sylvert, over the library's C++ interface:
+// The extension sylvert._sylvert, over the library's C++ interface. The package's
+// functions (sylvert/__init__.py), which document the conversions, call these with their
+// arguments in order:
 //
 //     >>> import sylvert
 //     >>> sylvert.to_unicode("bkra shis bde legs/").text
@@ -14,149 +16,25 @@
 
 #include <pybind11/pybind11.h>
 
-#include <string>
-
 namespace py = pybind11;
 
-namespace {
-
-constexpr const char* module_doc = R"(Romanised Tibetan to Unicode Tibetan script, and back.
-
-Converts Tibetan written in a romanised transliteration (extended Wylie, with
-Sanskrit) to Tibetan script, checking every syllable against the rules of Tibetan
-spelling, and reports each problem with its line and column. The way back gives
-for Tibetan script the romanised text that converts to the same script again.
-The same conversions, byte for byte, as the sylvert command (and its
---from=unicode).
-
-    >>> import sylvert
-    >>> sylvert.to_unicode("bkra shis bde legs/").text
-    'བཀྲ་ཤིས་བདེ་ལེགས།'
-    >>> for d in sylvert.to_unicode("bkra shis/\nka kax\n").diagnostics:
-    ...     print(f"{d.line}:{d.column}: {d.message}")
-    2:4: kadz - Illegal tibetan syllable - bad suffix
-    >>> sylvert.to_romanised("བཀྲ་ཤིས་བདེ་ལེགས།").text
-    'bkra shis bde legs/'
-
-to_unicode(text) and to_romanised(text) convert a str (or bytes) at once;
-convert_file(source, destination) streams a file of any size, either way. Each
-call is independent: threads may convert at once, and large texts are converted
-without the GIL.)";
-
-constexpr const char* to_unicode_doc =
-    R"(to_unicode(text: str | bytes, *, ewts: bool = False, reports: str = "inline") -> Result
-
-Converts romanised Tibetan to Tibetan script and returns a Result: .text, the
-Tibetan as a str (LF line ends, as the sylvert command writes UTF-8), and
-.diagnostics, a list of Diagnostic, one for each problem, in the order of their
-places.
-
-text is a str (taken as UTF-8), or bytes of romanised text read from a file:
-any bytes convert, NUL and bytes 0x80 to 0xFF included, and .text is what the
-sylvert command writes for them, which copies each byte 0x80 to 0xFF as the
-character of that value ("é", two bytes in UTF-8, comes back as "Ã©"). A
-message echoes the input's bytes, decoded as UTF-8, with a byte that is not
-UTF-8 as a lone surrogate (the "surrogateescape" error handler), and a str's
-lone surrogates from that handler stand for their bytes again. CR LF line ends
-read as LF; a byte 0x1A ends the text.
-
-ewts: the conventions of Extended Wylie: "_" is a space, the digits become
-Tibetan digits.
-reports: "inline" writes each report into the text where its syllable stood,
-as the classic programs do; "none" writes a failing syllable as it stands, so
-every output line matches its input line.
-
-Raises TypeError for a text that is neither str nor bytes, ValueError for an
-unknown reports value (and UnicodeEncodeError, a ValueError, for a str with a
-lone surrogate that stands for no byte).)";
-
-constexpr const char* to_romanised_doc =
-    R"(to_romanised(text: str | bytes, *, ewts: bool = False) -> Result
-
-Converts Tibetan script to romanised text, the way back, and returns a Result:
-.text, the romanised text as a str (ASCII but for what it copies, LF line ends),
-which to_unicode turns into the same script again, and .diagnostics, a list of
-Diagnostic.
-
-text is a str, or bytes read from a file: UTF-8 (a byte-order mark skipped) or
-UTF-16 with a byte-order mark, either byte order, as the sylvert command reads
-them with --from=unicode, so the files of the classic programs read back. A
-precomposed letter and its decomposed form give the same spelling. The tsheg
-that to_unicode adds at a line end is left out, as it comes back.
-
-What has no romanised form (a mark such as U+0F04, Latin letters, which would
-read as Tibetan ones, the Tibetan digits without ewts) is copied unchanged and
-reported once for each run of such characters: "no romanised form for U+0F04".
-Bytes that are not UTF-8 (or not UTF-16) are skipped and reported: "invalid
-UTF-8". A diagnostic's column and length count characters of the input (its
-length, for invalid bytes, bytes); for a str, a character is one of its items.
-
-ewts: the conventions of Extended Wylie: the space between syllables is
-written "_" and the Tibetan digits as digits, so that they come back.
-
-Raises TypeError for a text that is neither str nor bytes (and
-UnicodeEncodeError, a ValueError, for a str with a lone surrogate that stands
-for no byte).)";
-
-constexpr const char* convert_file_doc =
-    R"(convert_file(source, destination, *, direction: str = "to_unicode", encoding: str = "utf-8", ewts: bool = False, reports: str = "inline") -> list[Diagnostic]
-
-Converts the romanised Tibetan of source into destination (or, with
-direction="to_romanised", the Tibetan script of source into romanised text) and
-returns the list of Diagnostic. source and destination are each a path (str,
-bytes or os.PathLike; the destination is created or emptied) or a binary file
-object: source.read(n) gives bytes, destination.write(b) takes them; a file
-object is left open. The text goes
-through in chunks, so a file of any size takes the same memory; the GIL is
-released while a chunk is converted, and while files named by a path are read
-and written.
-
-direction: "to_unicode" (as to_unicode) or "to_romanised" (the way back, as
-to_romanised, which reads UTF-8 or UTF-16 with a byte-order mark and writes
-romanised text with LF line ends).
-encoding: of the Tibetan written: "utf-8" (no byte-order mark, LF line ends:
-the sylvert command's output) or "utf-16" (UTF-16LE with a byte-order mark and
-CR LF line ends: the bytes of the classic programs, the command's --to=utf16);
-the way back writes romanised text, and takes "utf-8" only.
-ewts: as for to_unicode and to_romanised. reports: as for to_unicode; the way
-back copies what it cannot spell, whatever this says.
-
-Raises FileNotFoundError (or another OSError, with the system's message) when
-source cannot be opened or read, OSError when destination cannot be written
-(a full disk, /dev/full), TypeError for arguments of the wrong type, ValueError
-for an unknown direction, encoding or reports value, for encoding="utf-16" with
-direction="to_romanised", or when source and destination are the same file.)";
-
-py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const std::string& direction, const std::string& encoding, bool ewts,
-                      const std::string& reports) {
-  const sylvert::python::direction way = sylvert::python::direction_named(direction);
-  sylvert::options settings;
-  settings.format = sylvert::python::output_format_named(encoding);
-  settings.reports = sylvert::python::report_mode_named(reports);
-  settings.ewts = ewts;
-  if (way == sylvert::python::direction::to_romanised &&
-      settings.format != sylvert::output_format::utf8_lf)
-    throw py::value_error("direction='to_romanised' writes romanised text: encoding='" + encoding +
-                          "' does not apply");
-  return sylvert::python::convert_file(source, destination, settings, way);
-}
-
-} // namespace
-
-PYBIND11_MODULE(sylvert, module) {
-  // The docstrings begin with signatures in the types of the stub, sylvert.pyi.
+// Each docstring begins with a signature in CPython's form (the line "--" ends it), which
+// the interpreter takes as __text_signature__, so that inspect.signature reads these too.
+PYBIND11_MODULE(_sylvert, module) {
   py::options options;
   options.disable_function_signatures();
-  module.doc() = module_doc;
+  module.doc() = "The extension behind the package sylvert, whose functions call these.";
   module.attr("__version__") = sylvert::version();
   sylvert::python::define_records(module);
-  module.def("to_unicode", &sylvert::python::to_unicode, to_unicode_doc, py::arg("text"),
-             py::kw_only(), py::arg("ewts").noconvert() = false, py::arg("reports") = "inline");
-  module.def("to_romanised", &sylvert::python::to_romanised, to_romanised_doc, py::arg("text"),
-             py::kw_only(), py::arg("ewts").noconvert() = false);
-  module.def("convert_file", &convert_file, convert_file_doc, py::arg("source"),
-             py::arg("destination"), py::kw_only(), py::arg("direction") = "to_unicode",
-             py::arg("encoding") = "utf-8", py::arg("ewts").noconvert() = false,
-             py::arg("reports") = "inline");
+  module.def("to_unicode", &sylvert::python::to_unicode,
+             "to_unicode(text, ewts, reports, /)\n--\n\nWhat sylvert.to_unicode does.",
+             py::arg("text"), py::arg("ewts"), py::arg("reports"), py::pos_only());
+  module.def("to_romanised", &sylvert::python::to_romanised,
+             "to_romanised(text, ewts, /)\n--\n\nWhat sylvert.to_romanised does.", py::arg("text"),
+             py::arg("ewts"), py::pos_only());
+  module.def("convert_file", &sylvert::python::convert_file,
+             "convert_file(source, destination, direction, encoding, ewts, reports, /)\n--\n\n"
+             "What sylvert.convert_file does.",
+             py::arg("source"), py::arg("destination"), py::arg("direction"), py::arg("encoding"),
+             py::arg("ewts"), py::arg("reports"), py::pos_only());
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace sylvert::python {
 
@@ -38,6 +39,35 @@ py::object record_type(const char* name, const char* fields, const char* doc) {
 }
 
 } // namespace
+
+void raise_argument_type(const char* function, const char* argument, const char* expected,
+                         const py::handle& given) {
+  // Worded as CPython's own argument checks word it, None by name.
+  PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be %s, not %s", function, argument,
+               expected, given.is_none() ? "None" : Py_TYPE(given.ptr())->tp_name);
+  throw py::error_already_set();
+}
+
+bool bool_argument(const py::handle& given, const char* function, const char* argument) {
+  py::detail::make_caster<bool> caster;
+  if (!caster.load(given, false))
+    raise_argument_type(function, argument, "bool", given);
+  return py::detail::cast_op<bool>(caster);
+}
+
+std::string str_argument(const py::handle& given, const char* function, const char* argument) {
+  if (PyUnicode_Check(given.ptr())) {
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(given.ptr(), &size);
+    if (utf8 == nullptr)
+      throw py::error_already_set();
+    return {utf8, static_cast<std::size_t>(size)};
+  }
+  py::detail::make_caster<std::string> caster;
+  if (!caster.load(given, false))
+    raise_argument_type(function, argument, "str", given);
+  return py::detail::cast_op<std::string&&>(std::move(caster));
+}
 
 report_mode report_mode_named(std::string_view reports) {
   if (reports == "inline")

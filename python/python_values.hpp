@@ -8,12 +8,24 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace sylvert::python {
 
 namespace py = pybind11;
+
+// The functions of the package (sylvert/__init__.py) pass their arguments on in order;
+// each is checked here as Python's own functions check theirs, and a value of the wrong
+// type raises TypeError("to_unicode() argument 'reports' must be str, not int").
+[[noreturn]] void raise_argument_type(const char* function, const char* argument,
+                                      const char* expected, const py::handle& given);
+// True or False (or a NumPy bool), as pybind11 takes a bool without conversion.
+bool bool_argument(const py::handle& given, const char* function, const char* argument);
+// A str, as UTF-8 (UnicodeEncodeError for a lone surrogate), or bytes or a bytearray, as
+// pybind11 takes a std::string.
+std::string str_argument(const py::handle& given, const char* function, const char* argument);
 
 // reports="inline" (each report in the text where its syllable stood) or "none" (the
 // syllable as written); anything else raises ValueError.

@@ -69,7 +69,7 @@ thread_local reused_conversions reused;
 // The bytes of a str (UTF-8) or of bytes, kept alive by owner. A str's lone
 // surrogates from the "surrogateescape" handler (a byte read from a file that was not
 // UTF-8) stand for their bytes again; other lone surrogates raise UnicodeEncodeError.
-std::string_view text_bytes(const py::handle& text, py::object& owner) {
+std::string_view text_bytes(const py::handle& text, py::object& owner, const char* function) {
   char* data = nullptr;
   Py_ssize_t size = 0;
   if (PyUnicode_Check(text.ptr())) {
@@ -87,8 +87,7 @@ std::string_view text_bytes(const py::handle& text, py::object& owner) {
   } else if (PyBytes_Check(text.ptr())) {
     owner = py::reinterpret_borrow<py::object>(text);
   } else {
-    throw py::type_error(std::string("text must be str or bytes, not ") +
-                         Py_TYPE(text.ptr())->tp_name);
+    raise_argument_type(function, "text", "str or bytes", text);
   }
   if (PyBytes_AsStringAndSize(owner.ptr(), &data, &size) != 0)
     throw py::error_already_set();
@@ -130,26 +129,29 @@ py::object converted_in_parts(std::string_view text, const options& settings, di
 
 } // namespace
 
-py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports) {
-  const report_mode mode = report_mode_named(reports);
+py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports) {
   py::object owner;
-  const std::string_view romanised = text_bytes(text, owner);
+  const std::string_view romanised = text_bytes(text, owner, "to_unicode");
+  const bool ewts_on = bool_argument(ewts, "to_unicode", "ewts");
+  const report_mode mode = report_mode_named(str_argument(reports, "to_unicode", "reports"));
   if (romanised.size() < large_text) {
-    const result made = reused.to_unicode(romanised, ewts, mode);
+    const result made = reused.to_unicode(romanised, ewts_on, mode);
     return result_of(made.text, made.diagnostics);
   }
-  return converted_in_parts(romanised, options{output_format::utf8_lf, mode, 1, ewts},
+  return converted_in_parts(romanised, options{output_format::utf8_lf, mode, 1, ewts_on},
                             direction::to_unicode);
 }
 
-py::object to_romanised(const py::handle& text, bool ewts) {
+py::object to_romanised(const py::handle& text, const py::handle& ewts) {
   py::object owner;
-  const std::string_view tibetan = text_bytes(text, owner);
+  const std::string_view tibetan = text_bytes(text, owner, "to_romanised");
+  const bool ewts_on = bool_argument(ewts, "to_romanised", "ewts");
   if (tibetan.size() < large_text) {
-    const result made = reused.to_romanised(tibetan, ewts);
+    const result made = reused.to_romanised(tibetan, ewts_on);
     return result_of(made.text, made.diagnostics);
   }
-  return converted_in_parts(tibetan, options{output_format::utf8_lf, report_mode::in_text, 1, ewts},
+  return converted_in_parts(tibetan,
+                            options{output_format::utf8_lf, report_mode::in_text, 1, ewts_on},
                             direction::to_romanised);
 }
 

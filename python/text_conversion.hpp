@@ -5,16 +5,16 @@
 
 #include <pybind11/pybind11.h>
 
-#include <string>
-
 namespace sylvert::python {
 
 namespace py = pybind11;
 
-py::object to_unicode(const py::handle& text, bool ewts, const std::string& reports);
+// The arguments as Python gives them, each checked (python_values.hpp): text a str or
+// bytes, ewts a bool, reports a str.
+py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports);
 
 // text is Tibetan script: a str, or bytes in UTF-8 (a byte-order mark skipped) or UTF-16
 // with a byte-order mark, as the sylvert command reads them with --from=unicode.
-py::object to_romanised(const py::handle& text, bool ewts);
+py::object to_romanised(const py::handle& text, const py::handle& ewts);
 
 } // namespace sylvert::python

@@ -6,7 +6,7 @@
 #
 #   cmake -D BUILD_DIR=... -D CONFIG=... -D WORK_DIR=... -D SOURCE_DIR=... -D LIBDIR=lib/...
 #         -D SYLVERT1=... -D SYLVERT3=... -D PROGRAMS=sylvert1,sylvert3
-#         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X
+#         [-D PYTHON=python3 -D PYTHON_MODULE=_sylvert.cpython-...so -D PYTHON_VERSION=3.X
 #          -D PYTHON_DEBIAN=True|False] -P install_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_programs.cmake)
@@ -57,7 +57,7 @@ endif()
 
 check_installed_programs(${prefix}/bin ${WORK_DIR}/runs)
 
-# The Python module in the site directory of a prefix that is neither /usr nor /usr/local,
+# The Python package in the site directory of a prefix that is neither /usr nor /usr/local,
 # that of a virtual environment or of ~/.local.
 # Under /usr/local, for Debian's python3, it goes where that one searches (installed with
 # DESTDIR into the work directory).

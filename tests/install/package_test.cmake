@@ -4,12 +4,12 @@
 # checks their metadata and contents, unpacks them with dpkg-deb -x and runs the programs
 # from the unpacked tree on the samples. Three packages: sylvert (the programs),
 # libsylvert1 (the shared library) and libsylvert-dev (what building on it needs); and
-# python3-sylvert (the Python module) where PYTHON_MODULE is given.
+# python3-sylvert (the Python package) where PYTHON_MODULE is given.
 #
 #   cmake -D CPACK=cpack -D CPACK_CONFIG=... -D CONFIG=... -D WORK_DIR=... -D VERSION=...
 #         -D LIBDIR=lib/<triplet> -D SOURCE_DIR=... -D SYLVERT1=... -D SYLVERT3=...
 #         -D PROGRAMS=sylvert1,sylvert3
-#         [-D PYTHON=python3 -D PYTHON_MODULE=sylvert.cpython-...so -D PYTHON_VERSION=3.X]
+#         [-D PYTHON=python3 -D PYTHON_MODULE=_sylvert.cpython-...so -D PYTHON_VERSION=3.X]
 #         -P package_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -43,6 +43,11 @@ file(GLOB debs ${WORK_DIR}/*.deb)
 list(LENGTH debs count)
 if(NOT status EQUAL 0 OR NOT count EQUAL expected)
   message(FATAL_ERROR "cpack -G DEB made ${count} packages, not ${expected} (status ${status}):\n${log}")
+endif()
+# Nor any warning: each says what the packaging got wrong (a shared object without a
+# soname taken for a library, ...).
+if(log MATCHES "CMake (Deprecation )?Warning")
+  message(FATAL_ERROR "cpack -G DEB warns:\n${log}")
 endif()
 
 function(deb_field deb field out_var)
@@ -80,10 +85,12 @@ set(contents_of_libsylvert-dev
     "${plain}${lib}/pkgconfig/sylvert\\.pc" "${plain}${lib}/cmake/sylvert/sylvertConfig\\.cmake"
     "${plain}${lib}/cmake/sylvert/sylvertConfigVersion\\.cmake"
     "${plain}${lib}/cmake/sylvert/sylvertTargets\\.cmake")
-# The module in the directory of Debian's own Python modules.
-string(REPLACE "." "\\." python_module "${PYTHON_MODULE}")
-set(contents_of_python3-sylvert "${plain}lib/python3/dist-packages/${python_module}"
-    "${plain}lib/python3/dist-packages/sylvert\\.pyi")
+# The package folder in the directory of Debian's own Python modules.
+set(contents_of_python3-sylvert)
+foreach(file ${python_package_files})
+  string(REPLACE "." "\\." file "${file}")
+  list(APPEND contents_of_python3-sylvert "${plain}lib/python3/dist-packages/sylvert/${file}")
+endforeach()
 set(section_of_sylvert text)
 set(section_of_libsylvert1 libs)
 set(section_of_libsylvert-dev libdevel)
@@ -176,7 +183,7 @@ foreach(deb ${debs})
 endforeach()
 check_installed_programs(${root}/usr/bin ${WORK_DIR}/runs)
 
-# The module needs the interpreter of its version, and lies where that one searches.
+# The package needs the interpreter of its version, and lies where that one searches.
 if(PYTHON_MODULE)
   deb_field(${deb_python3-sylvert} Depends depends)
   if(NOT depends MATCHES "(^|, )python3 \\(>= ${PYTHON_VERSION}~\\), python3 \\(<< ")
@@ -197,7 +204,7 @@ find_program(READELF readelf)
 if(READELF)
   set(binaries usr/${LIBDIR}/libsylvert.so.1.0.0)
   if(PYTHON_MODULE)
-    list(APPEND binaries usr/lib/python3/dist-packages/${PYTHON_MODULE})
+    list(APPEND binaries usr/lib/python3/dist-packages/sylvert/${PYTHON_MODULE})
   endif()
   foreach(program ${PROGRAMS})
     list(APPEND binaries usr/bin/${program})

@@ -133,20 +133,23 @@ class Module(unittest.TestCase):
     def test_the_examples_of_the_help_give_what_they_show(self):
         self.assertEqual(doctest.testmod(sylvert).failed, 0)
 
-    def test_the_stub_beside_the_module_declares_its_public_names(self):
-        stub = os.path.join(os.path.dirname(sylvert.__file__), "sylvert.pyi")
+    def test_the_stub_beside_the_extension_declares_its_public_names(self):
+        stub = os.path.join(os.path.dirname(sylvert._sylvert.__file__), "_sylvert.pyi")
         with open(stub, encoding="utf-8") as f:
             tree = ast.parse(f.read())
         declared = {node.name for node in tree.body
                     if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
         declared |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
-        public = {name for name in vars(sylvert) if not name.startswith("_")} | {"__version__"}
+        public = ({name for name in vars(sylvert._sylvert) if not name.startswith("_")}
+                  | {"__version__"})
         self.assertEqual({name for name in declared if not name.startswith("_")} | {"__version__"},
                          public)
 
-    def test_help_documents_every_function(self):
-        for function in [sylvert.to_unicode, sylvert.to_romanised, sylvert.convert_file]:
-            self.assertTrue(function.__doc__.startswith(function.__name__ + "("))
+    def test_the_package_is_typed_and_holds_the_extension(self):
+        folder = os.path.dirname(sylvert.__file__)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "py.typed")))
+        self.assertEqual(os.path.dirname(sylvert._sylvert.__file__), folder)
+        self.assertEqual([name for name in sylvert.__all__ if not hasattr(sylvert, name)], [])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,34 @@
+# SPDX-License-Identifier: Apache-2.0
+"""The extension behind the package sylvert, whose functions call these."""
+
+from typing import NamedTuple, Union
+
+from sylvert import DiagnosticKind
+
+__version__: str
+
+class Diagnostic(NamedTuple):
+    """A problem in the input, where it begins (line and column from 1) and how much it takes.
+
+    Columns and lengths count bytes of the romanised input; on the way back, characters
+    of the Tibetan (invalid bytes in bytes).
+    """
+
+    kind: DiagnosticKind
+    line: int
+    column: int
+    length: int
+    message: str
+
+class Result(NamedTuple):
+    """The converted text and the problems found."""
+
+    text: str
+    diagnostics: list[Diagnostic]
+
+# The arguments in the order of the functions of sylvert, positional only; the values are
+# checked here, the paths and file objects of convert_file too.
+def to_unicode(text: Union[str, bytes], ewts: bool, reports: str, /) -> Result: ...
+def to_romanised(text: Union[str, bytes], ewts: bool, /) -> Result: ...
+def convert_file(source: object, destination: object, direction: str, encoding: str, ewts: bool,
+                 reports: str, /) -> list[Diagnostic]: ...
