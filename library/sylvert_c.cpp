@@ -10,6 +10,7 @@
 struct sylvert_handle {
   std::unique_ptr<sylvert::conversion> object;
   bool failed = false; // a callback threw: the text is lost, only free is left
+  bool busy = false;   // a call is under way: its callbacks may not enter the handle again
 };
 
 namespace {
@@ -41,22 +42,29 @@ struct callbacks {
 template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action&& action) {
   if (handle == nullptr)
     return SYLVERT_INVALID_ARGUMENT;
+  if (handle->busy)
+    return SYLVERT_REENTERED;
   if (handle->failed)
     return SYLVERT_CALLBACK_FAILED;
+  handle->busy = true;
 #if defined(__cpp_exceptions)
   try {
     action(*handle->object);
+    handle->busy = false;
     return SYLVERT_OK;
   } catch (const std::bad_alloc&) {
     handle->failed = true;
+    handle->busy = false;
     return SYLVERT_OUT_OF_MEMORY;
   } catch (...) {
     handle->failed = true;
+    handle->busy = false;
     return SYLVERT_CALLBACK_FAILED;
   }
 #else
   // Built without exceptions (WebAssembly): nothing can throw, no memory stops the program.
   action(*handle->object);
+  handle->busy = false;
   return SYLVERT_OK;
 #endif
 }
@@ -124,7 +132,13 @@ sylvert_status sylvert_finish(sylvert_handle* handle) {
   return guarded(handle, [](sylvert::conversion& object) { object.finish(); });
 }
 
-void sylvert_free(sylvert_handle* handle) { delete handle; }
+void sylvert_free(sylvert_handle* handle) {
+  // From inside its own callback the handle is still in use: freeing it there would pull
+  // the object from under the call that runs the callback.
+  if (handle != nullptr && handle->busy)
+    return;
+  delete handle;
+}
 
 const char* sylvert_version(void) { return sylvert::version(); }
 
@@ -138,6 +152,8 @@ const char* sylvert_status_message(sylvert_status status) {
     return "out of memory";
   case SYLVERT_CALLBACK_FAILED:
     return "a callback failed";
+  case SYLVERT_REENTERED:
+    return "called from inside a callback of the same handle";
   }
   return "unknown status";
 }

@@ -63,7 +63,9 @@ typedef enum sylvert_status {
   SYLVERT_OK = 0,
   SYLVERT_INVALID_ARGUMENT = 1, /* a null handle or data pointer, an unknown option */
   SYLVERT_OUT_OF_MEMORY = 2,
-  SYLVERT_CALLBACK_FAILED = 3 /* a C++ callback threw; the handle must be freed */
+  SYLVERT_CALLBACK_FAILED = 3, /* a C++ callback threw; the handle must be freed */
+  SYLVERT_REENTERED = 4        /* called from inside one of the handle's own callbacks:
+                                  nothing done, the handle goes on as before */
 } sylvert_status;
 
 /* The fields are ints, so that any value a caller puts there can be checked. */
@@ -99,6 +101,9 @@ SYLVERT_API sylvert_options sylvert_default_options(void);
 SYLVERT_API sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                            sylvert_write_fn write, sylvert_report_fn report,
                                            void* user);
+/* A callback may use other handles, but not its own: from inside one of its callbacks,
+ * feed and finish of the same handle return SYLVERT_REENTERED and free does nothing; the
+ * call that runs the callback goes on, and the handle stays usable. */
 SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size);
 /* Ends the text and writes the rest of its output; the handle then takes a new text. */
 SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);

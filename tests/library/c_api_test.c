@@ -41,6 +41,31 @@ static void take_report(void* user, const sylvert_diagnostic* d) {
   }
 }
 
+/* Callbacks that try to feed, finish and free their own handle: each try is refused. */
+struct reentering {
+  struct collected c;
+  sylvert_handle* self;
+  int calls;
+  int refused;
+};
+
+static void try_own_handle(struct reentering* r) {
+  ++r->calls;
+  r->refused += sylvert_feed(r->self, "ga\n", 3) == SYLVERT_REENTERED;
+  r->refused += sylvert_finish(r->self) == SYLVERT_REENTERED;
+  sylvert_free(r->self);
+}
+
+static void write_reentering(void* user, const char* data, size_t size) {
+  write_text(user, data, size);
+  try_own_handle(user);
+}
+
+static void report_reentering(void* user, const sylvert_diagnostic* d) {
+  take_report(user, d);
+  try_own_handle(user);
+}
+
 int main(void) {
   struct collected c;
   memset(&c, 0, sizeof c);
@@ -97,6 +122,27 @@ int main(void) {
   sylvert_free(s);
   CHECK(c.reports >= 1 && c.first.kind == SYLVERT_INVALID_ENCODING && c.first.offset == 0);
   options.continues = 0;
+
+  /* A callback that enters its own handle: refused, and the text goes on as if it had
+   * not tried; the handle takes the next text. */
+  struct reentering r;
+  memset(&r, 0, sizeof r);
+  r.self = sylvert_create(SYLVERT_PIPELINE, &options, write_reentering, report_reentering, &r);
+  CHECK(r.self != NULL);
+  CHECK(sylvert_feed(r.self, "ka kax\n", 7) == SYLVERT_OK);
+  CHECK(sylvert_finish(r.self) == SYLVERT_OK);
+  CHECK(sylvert_feed(r.self, "ka\n", 3) == SYLVERT_OK);
+  CHECK(sylvert_finish(r.self) == SYLVERT_OK);
+  sylvert_free(r.self);
+  const char twice[] = "\xE0\xBD\x80\xE0\xBC\x8B\n"
+                       "kadz - Illegal tibetan syllable - bad suffix\n"
+                       "\xE0\xBC\x8B\n"
+                       "\xE0\xBD\x80\xE0\xBC\x8B\n";
+  CHECK(r.c.size == sizeof twice - 1 && memcmp(r.c.text, twice, r.c.size) == 0);
+  CHECK(r.c.reports == 1);
+  CHECK(r.calls > 1 && r.refused == 2 * r.calls);
+  CHECK(strcmp(sylvert_status_message(SYLVERT_REENTERED),
+               "called from inside a callback of the same handle") == 0);
 
   /* Refusals. */
   CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
