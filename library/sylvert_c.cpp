@@ -3,6 +3,8 @@
 #include "sylvert/sylvert.h"
 #include "sylvert/sylvert.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -123,7 +125,10 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
 }
 
 sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size) {
-  if (data == nullptr && size > 0)
+  // No object is larger than PTRDIFF_MAX bytes or ends past the end of the address space:
+  // such a size is a caller's mistake (a negative length cast, SIZE_MAX for "all").
+  if (size > 0 && (data == nullptr || size > static_cast<std::size_t>(PTRDIFF_MAX) ||
+                   reinterpret_cast<std::uintptr_t>(data) > UINTPTR_MAX - size))
     return SYLVERT_INVALID_ARGUMENT;
   return guarded(handle, [&](sylvert::conversion& object) { object.feed({data, size}); });
 }

@@ -61,7 +61,9 @@ typedef enum sylvert_kind {
 
 typedef enum sylvert_status {
   SYLVERT_OK = 0,
-  SYLVERT_INVALID_ARGUMENT = 1, /* a null handle or data pointer, an unknown option */
+  SYLVERT_INVALID_ARGUMENT = 1, /* a null handle, a null data pointer with a size, a size
+                                   no object has (past PTRDIFF_MAX, or data + size wraps
+                                   round); nothing done, the handle goes on */
   SYLVERT_OUT_OF_MEMORY = 2,
   SYLVERT_CALLBACK_FAILED = 3, /* a C++ callback threw; the handle must be freed */
   SYLVERT_REENTERED = 4        /* called from inside one of the handle's own callbacks:

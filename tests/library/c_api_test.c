@@ -3,6 +3,8 @@
  * reports, and the refusals of bad arguments. */
 #include <sylvert/sylvert.h>
 
+#include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -151,10 +153,23 @@ int main(void) {
   CHECK(sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c) == NULL);
   CHECK(sylvert_feed(NULL, "ka", 2) == SYLVERT_INVALID_ARGUMENT);
   CHECK(sylvert_finish(NULL) == SYLVERT_INVALID_ARGUMENT);
-  s = sylvert_create(SYLVERT_NORMALISER, NULL, write_text, NULL, &c);
-  CHECK(sylvert_feed(s, NULL, 3) == SYLVERT_INVALID_ARGUMENT);
-  CHECK(sylvert_feed(s, NULL, 0) == SYLVERT_OK);
-  sylvert_free(s);
+  /* Sizes no object has, for every conversion: refused, the handle untouched. */
+  options.format = SYLVERT_UTF8_LF;
+  for (int conversion = SYLVERT_NORMALISER; conversion <= SYLVERT_REVERSE; ++conversion) {
+    memset(&c, 0, sizeof c);
+    s = sylvert_create(conversion, &options, write_text, NULL, &c);
+    CHECK(s != NULL);
+    CHECK(sylvert_feed(s, NULL, 3) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, NULL, 0) == SYLVERT_OK);
+    CHECK(sylvert_feed(s, "ka", SIZE_MAX) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, "ka", (size_t)PTRDIFF_MAX + 1) == SYLVERT_INVALID_ARGUMENT);
+    /* the last byte of the address space and one past it */
+    CHECK(sylvert_feed(s, (const char*)UINTPTR_MAX, 2) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, "\n", 1) == SYLVERT_OK);
+    CHECK(sylvert_finish(s) == SYLVERT_OK);
+    CHECK(c.size == 1 && c.text[0] == '\n');
+    sylvert_free(s);
+  }
   sylvert_free(NULL);
 
   CHECK(strcmp(sylvert_version(), "1.0.0") == 0);
