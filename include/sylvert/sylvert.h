@@ -74,7 +74,8 @@ typedef enum sylvert_status {
 typedef struct sylvert_options {
   int format;       /* a sylvert_format */
   int reports;      /* a sylvert_reports */
-  unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
+  unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own;
+                       any other count is refused, by every conversion */
   int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
                        (a part of a large file): a byte-order mark at its start is text */

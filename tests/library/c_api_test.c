@@ -3,6 +3,7 @@
  * reports, and the refusals of bad arguments. */
 #include <sylvert/sylvert.h>
 
+#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -151,6 +152,18 @@ int main(void) {
   CHECK(sylvert_create(7, NULL, write_text, NULL, &c) == NULL);
   options.format = 9;
   CHECK(sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c) == NULL);
+  options.format = SYLVERT_UTF8_LF;
+  /* Thread counts: 1 and 2 only, for every conversion. */
+  for (int conversion = SYLVERT_NORMALISER; conversion <= SYLVERT_REVERSE; ++conversion) {
+    const unsigned counts[] = {0, 1, 2, 3, 64, UINT_MAX};
+    for (size_t i = 0; i < sizeof counts / sizeof counts[0]; ++i) {
+      options.threads = counts[i];
+      s = sylvert_create(conversion, &options, write_text, NULL, &c);
+      CHECK((s != NULL) == (counts[i] == 1 || counts[i] == 2));
+      sylvert_free(s);
+    }
+  }
+  options.threads = 1;
   CHECK(sylvert_feed(NULL, "ka", 2) == SYLVERT_INVALID_ARGUMENT);
   CHECK(sylvert_finish(NULL) == SYLVERT_INVALID_ARGUMENT);
   /* Sizes no object has, for every conversion: refused, the handle untouched. */
