@@ -11,8 +11,10 @@
 
 struct sylvert_handle {
   std::unique_ptr<sylvert::conversion> object;
-  bool failed = false; // a callback threw: the text is lost, only free is left
-  bool busy = false;   // a call is under way: its callbacks may not enter the handle again
+  // SYLVERT_OK, or the failure of a callback that threw: the text is lost, every later
+  // feed and finish gives it again without calling a callback, only free is left.
+  sylvert_status failure = SYLVERT_OK;
+  bool busy = false; // a call is under way: its callbacks may not enter the handle again
 };
 
 namespace {
@@ -46,8 +48,8 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
     return SYLVERT_INVALID_ARGUMENT;
   if (handle->busy)
     return SYLVERT_REENTERED;
-  if (handle->failed)
-    return SYLVERT_CALLBACK_FAILED;
+  if (handle->failure != SYLVERT_OK)
+    return handle->failure;
   handle->busy = true;
 #if defined(__cpp_exceptions)
   try {
@@ -55,14 +57,12 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
     handle->busy = false;
     return SYLVERT_OK;
   } catch (const std::bad_alloc&) {
-    handle->failed = true;
-    handle->busy = false;
-    return SYLVERT_OUT_OF_MEMORY;
+    handle->failure = SYLVERT_OUT_OF_MEMORY;
   } catch (...) {
-    handle->failed = true;
-    handle->busy = false;
-    return SYLVERT_CALLBACK_FAILED;
+    handle->failure = SYLVERT_CALLBACK_FAILED;
   }
+  handle->busy = false;
+  return handle->failure;
 #else
   // Built without exceptions (WebAssembly): nothing can throw, no memory stops the program.
   action(*handle->object);

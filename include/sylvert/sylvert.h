@@ -64,10 +64,11 @@ typedef enum sylvert_status {
   SYLVERT_INVALID_ARGUMENT = 1, /* a null handle, a null data pointer with a size, a size
                                    no object has (past PTRDIFF_MAX, or data + size wraps
                                    round); nothing done, the handle goes on */
-  SYLVERT_OUT_OF_MEMORY = 2,
-  SYLVERT_CALLBACK_FAILED = 3, /* a C++ callback threw; the handle must be freed */
-  SYLVERT_REENTERED = 4        /* called from inside one of the handle's own callbacks:
-                                  nothing done, the handle goes on as before */
+  SYLVERT_OUT_OF_MEMORY = 2,    /* the text is lost: every later feed and finish of the
+                                   handle returns it again, no callback is called; free it */
+  SYLVERT_CALLBACK_FAILED = 3,  /* a C++ callback threw: the same as for no memory */
+  SYLVERT_REENTERED = 4         /* called from inside one of the handle's own callbacks:
+                                   nothing done, the handle goes on as before */
 } sylvert_status;
 
 /* The fields are ints, so that any value a caller puts there can be checked. */
