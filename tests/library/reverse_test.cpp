@@ -144,10 +144,16 @@ TEST(Reverse, StacksOfAnyTwoLettersComeBack) {
   expect_round_trip(lines);
 }
 
-// Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables.
+// Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables. The
+// tsheg after a shad at a line end (U+0F40 U+0F0D U+0F0B LF) is the text's own, not the
+// one the converter adds, and comes back.
 TEST(Reverse, MarksAndLineEndsComeBack) {
   expect_round_trip({"sangs rgyas/", "bka' 'gyur//", "(ka) 12ga", "", "/ka/", "ka ", "ka  kha",
-                     "om mani padme hUM/", "dharma/ bud+dha"});
+                     "om mani padme hUM/", "dharma/ bud+dha", "ka/ ", "ka// ", "/ "});
+  for (const std::string_view line_end : {"\n", "\r\n"})
+    EXPECT_EQ(
+        to_romanised("\xE0\xBD\x80\xE0\xBC\x8D\xE0\xBC\x8B" + std::string(line_end), utf8).text,
+        "ka/ \n");
 }
 
 // Syllables longer than the search takes are spelled letter by letter, which the
