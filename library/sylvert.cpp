@@ -6,7 +6,9 @@
 #include "library/pipeline_state.hpp"
 #include "library/reverse_state.hpp"
 
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace sylvert {
 
@@ -51,6 +53,7 @@ std::size_t read_source(void* user, char* buffer, std::size_t capacity) {
 // A conversion's state: the caller's sinks and one stage or the pipeline.
 struct conversion::state {
   sinks to;
+  bool busy = false; // a call is under way: its sinks may not enter the object again
   explicit state(output_sink output, diagnostic_sink diagnostics)
       : to{std::move(output), std::move(diagnostics)} {}
   virtual ~state() = default;
@@ -74,6 +77,29 @@ template <typename Stage> struct state_of final : conversion::state {
   void finish() override { stage.finish(); }
 };
 
+// Marks the object busy for one call, and refuses a call from inside one of its sinks
+// before it touches the state that the call under way is using.
+class entry {
+public:
+  explicit entry(conversion::state& s) : state_(s) {
+    if (state_.busy) {
+#if defined(__cpp_exceptions)
+      throw std::logic_error(
+          "sylvert: feed, read_from or finish called from inside a sink of the same object");
+#else
+      std::abort(); // no exceptions (WebAssembly): a stop rather than a corrupt text
+#endif
+    }
+    state_.busy = true;
+  }
+  ~entry() { state_.busy = false; }
+  entry(const entry&) = delete;
+  entry& operator=(const entry&) = delete;
+
+private:
+  conversion::state& state_;
+};
+
 converter::converter_settings converter_settings_of(const options& settings) {
   return {format_of(settings.format), settings.reports == report_mode::in_text, true, settings.ewts,
           settings.text_starts};
@@ -86,13 +112,20 @@ conversion::~conversion() = default;
 conversion::conversion(conversion&&) noexcept = default;
 conversion& conversion::operator=(conversion&&) noexcept = default;
 
-void conversion::feed(std::string_view chunk) { state_->feed(chunk.data(), chunk.size()); }
+void conversion::feed(std::string_view chunk) {
+  const entry guard(*state_);
+  state_->feed(chunk.data(), chunk.size());
+}
 
 void conversion::read_from(const text_source& source) {
+  const entry guard(*state_);
   state_->feed_from(&read_source, const_cast<text_source*>(&source));
 }
 
-void conversion::finish() { state_->finish(); }
+void conversion::finish() {
+  const entry guard(*state_);
+  state_->finish();
+}
 
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
     : conversion(std::make_unique<state_of<normaliser::normaliser_state>>(

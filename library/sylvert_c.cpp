@@ -3,13 +3,18 @@
 #include "sylvert/sylvert.h"
 #include "sylvert/sylvert.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
 
 struct sylvert_handle {
   std::unique_ptr<sylvert::conversion> object;
-  bool failed = false; // a callback threw: the text is lost, only free is left
+  // SYLVERT_OK, or the failure of a callback that threw: the text is lost, every later
+  // feed and finish gives it again without calling a callback, only free is left.
+  sylvert_status failure = SYLVERT_OK;
+  bool busy = false; // a call is under way: its callbacks may not enter the handle again
 };
 
 namespace {
@@ -41,22 +46,27 @@ struct callbacks {
 template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action&& action) {
   if (handle == nullptr)
     return SYLVERT_INVALID_ARGUMENT;
-  if (handle->failed)
-    return SYLVERT_CALLBACK_FAILED;
+  if (handle->busy)
+    return SYLVERT_REENTERED;
+  if (handle->failure != SYLVERT_OK)
+    return handle->failure;
+  handle->busy = true;
 #if defined(__cpp_exceptions)
   try {
     action(*handle->object);
+    handle->busy = false;
     return SYLVERT_OK;
   } catch (const std::bad_alloc&) {
-    handle->failed = true;
-    return SYLVERT_OUT_OF_MEMORY;
+    handle->failure = SYLVERT_OUT_OF_MEMORY;
   } catch (...) {
-    handle->failed = true;
-    return SYLVERT_CALLBACK_FAILED;
+    handle->failure = SYLVERT_CALLBACK_FAILED;
   }
+  handle->busy = false;
+  return handle->failure;
 #else
   // Built without exceptions (WebAssembly): nothing can throw, no memory stops the program.
   action(*handle->object);
+  handle->busy = false;
   return SYLVERT_OK;
 #endif
 }
@@ -115,7 +125,10 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
 }
 
 sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size) {
-  if (data == nullptr && size > 0)
+  // No object is larger than PTRDIFF_MAX bytes or ends past the end of the address space:
+  // such a size is a caller's mistake (a negative length cast, SIZE_MAX for "all").
+  if (size > 0 && (data == nullptr || size > static_cast<std::size_t>(PTRDIFF_MAX) ||
+                   reinterpret_cast<std::uintptr_t>(data) > UINTPTR_MAX - size))
     return SYLVERT_INVALID_ARGUMENT;
   return guarded(handle, [&](sylvert::conversion& object) { object.feed({data, size}); });
 }
@@ -124,7 +137,13 @@ sylvert_status sylvert_finish(sylvert_handle* handle) {
   return guarded(handle, [](sylvert::conversion& object) { object.finish(); });
 }
 
-void sylvert_free(sylvert_handle* handle) { delete handle; }
+void sylvert_free(sylvert_handle* handle) {
+  // From inside its own callback the handle is still in use: freeing it there would pull
+  // the object from under the call that runs the callback.
+  if (handle != nullptr && handle->busy)
+    return;
+  delete handle;
+}
 
 const char* sylvert_version(void) { return sylvert::version(); }
 
@@ -138,6 +157,8 @@ const char* sylvert_status_message(sylvert_status status) {
     return "out of memory";
   case SYLVERT_CALLBACK_FAILED:
     return "a callback failed";
+  case SYLVERT_REENTERED:
+    return "called from inside a callback of the same handle";
   }
   return "unknown status";
 }

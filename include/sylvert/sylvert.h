@@ -61,16 +61,22 @@ typedef enum sylvert_kind {
 
 typedef enum sylvert_status {
   SYLVERT_OK = 0,
-  SYLVERT_INVALID_ARGUMENT = 1, /* a null handle or data pointer, an unknown option */
-  SYLVERT_OUT_OF_MEMORY = 2,
-  SYLVERT_CALLBACK_FAILED = 3 /* a C++ callback threw; the handle must be freed */
+  SYLVERT_INVALID_ARGUMENT = 1, /* a null handle, a null data pointer with a size, a size
+                                   no object has (past PTRDIFF_MAX, or data + size wraps
+                                   round); nothing done, the handle goes on */
+  SYLVERT_OUT_OF_MEMORY = 2,    /* the text is lost: every later feed and finish of the
+                                   handle returns it again, no callback is called; free it */
+  SYLVERT_CALLBACK_FAILED = 3,  /* a C++ callback threw: the same as for no memory */
+  SYLVERT_REENTERED = 4         /* called from inside one of the handle's own callbacks:
+                                   nothing done, the handle goes on as before */
 } sylvert_status;
 
 /* The fields are ints, so that any value a caller puts there can be checked. */
 typedef struct sylvert_options {
   int format;       /* a sylvert_format */
   int reports;      /* a sylvert_reports */
-  unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own */
+  unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own;
+                       any other count is refused, by every conversion */
   int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
                        (a part of a large file): a byte-order mark at its start is text */
@@ -99,6 +105,9 @@ SYLVERT_API sylvert_options sylvert_default_options(void);
 SYLVERT_API sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                            sylvert_write_fn write, sylvert_report_fn report,
                                            void* user);
+/* A callback may use other handles, but not its own: from inside one of its callbacks,
+ * feed and finish of the same handle return SYLVERT_REENTERED and free does nothing; the
+ * call that runs the callback goes on, and the handle stays usable. */
 SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size);
 /* Ends the text and writes the rest of its output; the handle then takes a new text. */
 SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);

@@ -98,7 +98,9 @@ using diagnostic_sink = std::function<void(const diagnostic&)>;
 
 using text_source = std::function<std::size_t(char* buffer, std::size_t capacity)>;
 
-// What the three conversions share: a text is fed, then finished.
+// What the three conversions share: a text is fed, then finished. A sink (or read_from's
+// source) may use other objects, but not its own: feed, read_from and finish called from
+// inside one throw std::logic_error and leave the object as it was.
 class SYLVERT_API conversion {
 public:
   virtual ~conversion();

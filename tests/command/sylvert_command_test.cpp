@@ -159,6 +159,13 @@ std::vector<command_case> command_cases() {
        "ka\r\n",
        "",
        0},
+      // D83D DE00 is U+1F600, copied as its UTF-8; a lone surrogate is skipped.
+      {"the way back from UTF-16 past U+FFFF",
+       {"--from=unicode"},
+       bytes("\xFF\xFE\x40\x0F\x3D\xD8\x00\xDE\n\0\x3D\xD8\x40\x0F\n\0"),
+       "ka\U0001F600\nka\n",
+       "<stdin>:1:2: no romanised form for U+1F600\n<stdin>:2:1: invalid UTF-16\n",
+       0},
       {"the way back reports what it cannot spell",
        {"--from=unicode"},
        "\u0F40 \u0F04\u0F05\n",

@@ -52,21 +52,75 @@ INSTANTIATE_TEST_SUITE_P(WorkedRows, SlotForms,
                                            slot_case{"ww", "  ww "}, slot_case{"brky", "brky "},
                                            slot_case{"rhr", " rhr "}));
 
+// The rows of Tibetan spelling as the grammars state them, apart from the table: each
+// letter alone; the subscripts y, r, l and w with the roots that take them; the
+// superscripts r, l and s with theirs; and the five prefixes with the roots and stacks
+// each may stand before. Every such group must be a row with these slots, so a changed
+// or lost row among them is caught without the reference data. (The table has more rows:
+// those of Sanskrit, and a few of use.)
+struct spelling_rule {
+  char prefix;
+  char superscript;
+  std::string_view roots;
+  char subscript; // ' ' for none
+};
+
+constexpr spelling_rule spelling_rules[] = {
+    {' ', ' ', "kKgRcCjNtTdnpPbmqQxwZz'yrlfsh", ' '},
+    {' ', ' ', "kKgpPbm", 'y'},
+    {' ', ' ', "kKgtTdpPbmsh", 'r'},
+    {' ', ' ', "kgbzrs", 'l'},
+    {' ', ' ', "kKgNdqQZzrlfsh", 'w'},
+    {' ', 'r', "kgRjNtdnbmqx", ' '},
+    {' ', 'r', "kgm", 'y'},
+    {' ', 'l', "kgRcjtdpbh", ' '},
+    {' ', 's', "kgRNtdnpbmq", ' '},
+    {' ', 's', "kgpbm", 'y'},
+    {' ', 's', "kgpbm", 'r'},
+    {'g', ' ', "cNtdnqZzfs", ' '},
+    {'d', ' ', "kgRpbm", ' '},
+    {'d', ' ', "kgpbm", 'y'},
+    {'d', ' ', "kgpb", 'r'},
+    {'b', ' ', "kgctdqZzfs", ' '},
+    {'b', ' ', "kg", 'y'},
+    {'b', ' ', "kgs", 'r'},
+    {'b', ' ', "kzrs", 'l'},
+    {'b', 'r', "kgRjNtdnqx", ' '},
+    {'b', 'r', "kg", 'y'},
+    {'b', 'l', "td", ' '},
+    {'b', 's', "kgRNtdnq", ' '},
+    {'b', 's', "kg", 'y'},
+    {'b', 's', "kg", 'r'},
+    {'m', ' ', "KgRCjNTdnQx", ' '},
+    {'m', ' ', "Kg", 'y'},
+    {'m', ' ', "Kg", 'r'},
+    {'\'', ' ', "KgCjTdPbQx", ' '},
+    {'\'', ' ', "KgPb", 'y'},
+    {'\'', ' ', "KgdPb", 'r'},
+};
+
+TEST(ClusterTable, HoldsTheRowsOfTheSpellingRules) {
+  for (const spelling_rule& rule : spelling_rules)
+    for (const char root : rule.roots) {
+      const std::string expected{rule.prefix, rule.superscript, root, rule.subscript, ' '};
+      std::string spelling;
+      for (const char letter : expected)
+        if (letter != ' ')
+          spelling += letter;
+      EXPECT_EQ(slots(find_cluster(spelling)), expected) << spelling;
+    }
+  // g.y: the prefix g before the root y, kept apart from gy (g with the subscript y).
+  EXPECT_EQ(slots(find_cluster("g.y")), "g.y  ");
+}
+
 TEST(ClusterTable, AcceptsNoGroupOutsideTheTable) {
-  const std::string_view groups[] = {"",
-                                     "kk",
-                                     "gg",
-                                     "v",
-                                     "a",
-                                     "kR",
-                                     "kkkkk",
-                                     "bsgry",
-                                     "Ky ",
-                                     "g.",
-                                     ".y",
-                                     "gy.",
-                                     std::string_view("k\0", 2),
-                                     "K\xFF"};
+  const std::string_view groups[] = {
+      "",      "kk",  "gg",  "v",  "a",  "kR",  "kkkkk",
+      "bsgry", "Ky ",
+      "kS", // k+Sha is the letter kssa, F
+      "gk",    "dc",  "mk",  "bm", "'m", "lm",  "lky",
+      "sgl",   "dkw", "rrk", "g.", ".y", "gy.", std::string_view("k\0", 2),
+      "K\xFF"};
   for (const std::string_view group : groups) {
     EXPECT_EQ(find_cluster(group), no_cluster) << '"' << group << '"';
   }

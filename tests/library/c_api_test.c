@@ -3,6 +3,9 @@
  * reports, and the refusals of bad arguments. */
 #include <sylvert/sylvert.h>
 
+#include <limits.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -39,6 +42,31 @@ static void take_report(void* user, const sylvert_diagnostic* d) {
     memcpy(c->message, d->message, d->message_size);
     c->message[d->message_size] = '\0';
   }
+}
+
+/* Callbacks that try to feed, finish and free their own handle: each try is refused. */
+struct reentering {
+  struct collected c;
+  sylvert_handle* self;
+  int calls;
+  int refused;
+};
+
+static void try_own_handle(struct reentering* r) {
+  ++r->calls;
+  r->refused += sylvert_feed(r->self, "ga\n", 3) == SYLVERT_REENTERED;
+  r->refused += sylvert_finish(r->self) == SYLVERT_REENTERED;
+  sylvert_free(r->self);
+}
+
+static void write_reentering(void* user, const char* data, size_t size) {
+  write_text(user, data, size);
+  try_own_handle(user);
+}
+
+static void report_reentering(void* user, const sylvert_diagnostic* d) {
+  take_report(user, d);
+  try_own_handle(user);
 }
 
 int main(void) {
@@ -98,17 +126,63 @@ int main(void) {
   CHECK(c.reports >= 1 && c.first.kind == SYLVERT_INVALID_ENCODING && c.first.offset == 0);
   options.continues = 0;
 
+  /* A callback that enters its own handle: refused, and the text goes on as if it had
+   * not tried; the handle takes the next text. */
+  struct reentering r;
+  memset(&r, 0, sizeof r);
+  r.self = sylvert_create(SYLVERT_PIPELINE, &options, write_reentering, report_reentering, &r);
+  CHECK(r.self != NULL);
+  CHECK(sylvert_feed(r.self, "ka kax\n", 7) == SYLVERT_OK);
+  CHECK(sylvert_finish(r.self) == SYLVERT_OK);
+  CHECK(sylvert_feed(r.self, "ka\n", 3) == SYLVERT_OK);
+  CHECK(sylvert_finish(r.self) == SYLVERT_OK);
+  sylvert_free(r.self);
+  const char twice[] = "\xE0\xBD\x80\xE0\xBC\x8B\n"
+                       "kadz - Illegal tibetan syllable - bad suffix\n"
+                       "\xE0\xBC\x8B\n"
+                       "\xE0\xBD\x80\xE0\xBC\x8B\n";
+  CHECK(r.c.size == sizeof twice - 1 && memcmp(r.c.text, twice, r.c.size) == 0);
+  CHECK(r.c.reports == 1);
+  CHECK(r.calls > 1 && r.refused == 2 * r.calls);
+  CHECK(strcmp(sylvert_status_message(SYLVERT_REENTERED),
+               "called from inside a callback of the same handle") == 0);
+
   /* Refusals. */
   CHECK(sylvert_create(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL) == NULL);
   CHECK(sylvert_create(7, NULL, write_text, NULL, &c) == NULL);
   options.format = 9;
   CHECK(sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c) == NULL);
+  options.format = SYLVERT_UTF8_LF;
+  /* Thread counts: 1 and 2 only, for every conversion. */
+  for (int conversion = SYLVERT_NORMALISER; conversion <= SYLVERT_REVERSE; ++conversion) {
+    const unsigned counts[] = {0, 1, 2, 3, 64, UINT_MAX};
+    for (size_t i = 0; i < sizeof counts / sizeof counts[0]; ++i) {
+      options.threads = counts[i];
+      s = sylvert_create(conversion, &options, write_text, NULL, &c);
+      CHECK((s != NULL) == (counts[i] == 1 || counts[i] == 2));
+      sylvert_free(s);
+    }
+  }
+  options.threads = 1;
   CHECK(sylvert_feed(NULL, "ka", 2) == SYLVERT_INVALID_ARGUMENT);
   CHECK(sylvert_finish(NULL) == SYLVERT_INVALID_ARGUMENT);
-  s = sylvert_create(SYLVERT_NORMALISER, NULL, write_text, NULL, &c);
-  CHECK(sylvert_feed(s, NULL, 3) == SYLVERT_INVALID_ARGUMENT);
-  CHECK(sylvert_feed(s, NULL, 0) == SYLVERT_OK);
-  sylvert_free(s);
+  /* Sizes no object has, for every conversion: refused, the handle untouched. */
+  options.format = SYLVERT_UTF8_LF;
+  for (int conversion = SYLVERT_NORMALISER; conversion <= SYLVERT_REVERSE; ++conversion) {
+    memset(&c, 0, sizeof c);
+    s = sylvert_create(conversion, &options, write_text, NULL, &c);
+    CHECK(s != NULL);
+    CHECK(sylvert_feed(s, NULL, 3) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, NULL, 0) == SYLVERT_OK);
+    CHECK(sylvert_feed(s, "ka", SIZE_MAX) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, "ka", (size_t)PTRDIFF_MAX + 1) == SYLVERT_INVALID_ARGUMENT);
+    /* the last byte of the address space and one past it */
+    CHECK(sylvert_feed(s, (const char*)UINTPTR_MAX, 2) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_feed(s, "\n", 1) == SYLVERT_OK);
+    CHECK(sylvert_finish(s) == SYLVERT_OK);
+    CHECK(c.size == 1 && c.text[0] == '\n');
+    sylvert_free(s);
+  }
   sylvert_free(NULL);
 
   CHECK(strcmp(sylvert_version(), "1.0.0") == 0);

@@ -8,6 +8,7 @@
 #include "normaliser/letter_code_romaniser.hpp"
 #include "tests/library/library_support.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/test_names.hpp"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>
@@ -143,10 +144,16 @@ TEST(Reverse, StacksOfAnyTwoLettersComeBack) {
   expect_round_trip(lines);
 }
 
-// Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables.
+// Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables. The
+// tsheg after a shad at a line end (U+0F40 U+0F0D U+0F0B LF) is the text's own, not the
+// one the converter adds, and comes back.
 TEST(Reverse, MarksAndLineEndsComeBack) {
   expect_round_trip({"sangs rgyas/", "bka' 'gyur//", "(ka) 12ga", "", "/ka/", "ka ", "ka  kha",
-                     "om mani padme hUM/", "dharma/ bud+dha"});
+                     "om mani padme hUM/", "dharma/ bud+dha", "ka/ ", "ka// ", "/ "});
+  for (const std::string_view line_end : {"\n", "\r\n"})
+    EXPECT_EQ(
+        to_romanised("\xE0\xBD\x80\xE0\xBC\x8D\xE0\xBC\x8B" + std::string(line_end), utf8).text,
+        "ka/ \n");
 }
 
 // Syllables longer than the search takes are spelled letter by letter, which the
@@ -192,6 +199,94 @@ TEST(Reverse, ReadsUtf16InEitherByteOrderAndPrecomposedLettersAlike) {
   // U+0F73 is U+0F71 U+0F72, long i.
   EXPECT_EQ(to_romanised("\xE0\xBD\x80\xE0\xBD\xB3", utf8).text, "kI");
 }
+
+// UTF-16 beyond the Basic Multilingual Plane and its faults: a surrogate pair is one
+// character (U+1F600 from D83D DE00, not U+F600), a lone surrogate or an odd last byte
+// is skipped as invalid; the same whether the bytes come whole or one by one.
+struct utf16_case {
+  const char* name;
+  std::string bytes;
+  std::string text;
+  std::vector<std::string> reports; // place, message and byte offset
+};
+
+void PrintTo(const utf16_case& c, std::ostream* os) { *os << c.name; }
+
+std::string big_endian(std::u16string_view units) {
+  std::string bytes = "\xFE\xFF";
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit >> 8));
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+  }
+  return bytes;
+}
+
+std::vector<std::string> reports_of(const result& r) {
+  std::vector<std::string> all;
+  for (const diagnostic_record& d : r.diagnostics)
+    all.push_back(place(d) + " " + d.message + " @" + std::to_string(d.offset));
+  return all;
+}
+
+class Utf16Input : public ::testing::TestWithParam<utf16_case> {};
+
+TEST_P(Utf16Input, IsReadByCharacters) {
+  const utf16_case& c = GetParam();
+  const result whole = to_romanised(c.bytes, utf8);
+  EXPECT_EQ(hex(whole.text), hex(c.text));
+  EXPECT_EQ(reports_of(whole), c.reports);
+  result bytewise;
+  reverse_stage back([&](std::string_view bytes) { bytewise.text += bytes; },
+                     [&](const diagnostic& d) {
+                       bytewise.diagnostics.push_back(
+                           {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
+                     },
+                     utf8);
+  for (const char byte : c.bytes)
+    back.feed({&byte, 1});
+  back.finish();
+  EXPECT_EQ(hex(bytewise.text), hex(whole.text));
+  EXPECT_EQ(reports_of(bytewise), reports_of(whole));
+}
+
+const std::string grinning = "\xF0\x9F\x98\x80"; // U+1F600 in UTF-8
+
+INSTANTIATE_TEST_SUITE_P(
+    Reverse, Utf16Input,
+    ::testing::Values(utf16_case{"a surrogate pair",
+                                 converted(u"\u0F40\U0001F600\n"),
+                                 "ka" + grinning + "\n",
+                                 {"no_romanised_form 1:2+1 no romanised form for U+1F600 @4"}},
+                      utf16_case{"a surrogate pair, big-endian",
+                                 big_endian(u"\u0F40\U0001F600\n"),
+                                 "ka" + grinning + "\n",
+                                 {"no_romanised_form 1:2+1 no romanised form for U+1F600 @4"}},
+                      utf16_case{"the last character there is",
+                                 converted(u"\U0010FFFF"),
+                                 "\xF4\x8F\xBF\xBF",
+                                 {"no_romanised_form 1:1+1 no romanised form for U+10FFFF @2"}},
+                      utf16_case{"a lone high surrogate",
+                                 converted(std::u16string{0xD83D, 0x0F40, '\n'}),
+                                 "ka\n",
+                                 {"invalid_encoding 1:1+2 invalid UTF-16 @2"}},
+                      utf16_case{"a lone low surrogate",
+                                 converted(std::u16string{0x0F40, 0xDE00, '\n'}),
+                                 "ka\n",
+                                 {"invalid_encoding 1:2+2 invalid UTF-16 @4"}},
+                      utf16_case{"a high surrogate at the end",
+                                 converted(std::u16string{0x0F40, 0xD83D}),
+                                 "ka",
+                                 {"invalid_encoding 1:2+2 invalid UTF-16 @4"}},
+                      utf16_case{"two high surrogates, one paired",
+                                 converted(std::u16string{0xD83D, 0xD83D, 0xDE00}),
+                                 grinning,
+                                 {"invalid_encoding 1:1+2 invalid UTF-16 @2",
+                                  "no_romanised_form 1:1+1 no romanised form for U+1F600 @4"}},
+                      utf16_case{"an odd last byte",
+                                 converted(u"\u0F40") + "\n",
+                                 "ka",
+                                 {"invalid_encoding 1:2+1 invalid UTF-16 @4"}}),
+    name_of_case());
 
 TEST(Reverse, EwtsWritesTheSpaceAsUnderscoreAndTibetanDigitsAsDigits) {
   options ewts = utf8;
