@@ -443,15 +443,22 @@ void reverse_state::flush_syllable() {
   std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
   const std::size_t size = converter::normalise_syllable(raw, units.data());
   const std::u16string_view normalised(units.data(), size);
+  std::array<char16_t, std::tuple_size_v<decltype(units)>> composed_units;
+  const std::u16string_view composed(composed_units.data(),
+                                     converter::compose_letters(normalised, composed_units.data()));
   taken_spelling taken;
   // Where no spelling of the rules writes it, letter by letter.
   std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
   std::array<char, normaliser::longest_spelling * std::tuple_size_v<decltype(codes)>> plain;
   std::string_view spelled;
-  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken)) {
+  // The letters as they stand, then, where those have no spelling, the letters they
+  // compose (U+0F40 U+0FB5, which no romanised text writes, is read as U+0F69, kSha).
+  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken) ||
+      (composed.size() != size &&
+       converter::read_syllable(composed, &taken_spelling::accept, &taken))) {
     spelled = {taken.romanised.data(), taken.size};
   } else {
-    const std::size_t code_count = converter::spell_plainly(normalised, codes.data());
+    const std::size_t code_count = converter::spell_plainly(composed, codes.data());
     spelled = {plain.data(), normaliser::romanise({codes.data(), code_count}, plain.data())};
   }
   write(spelled);

@@ -2,7 +2,8 @@
 // The way back: for a romanised text that the pipeline converts without a report, the
 // romanised text made back from its Tibetan converts to the same Tibetan again, byte for
 // byte, and without a report. Checked on every cluster of the table with every vowel,
-// suffix and postsuffix, on stacks of any two letters, and on the reference data.
+// suffix and postsuffix, on stacks of any two and any three letters, on the vowel
+// sequences, on both forms of each aspirate, and (after NFD) on the reference data.
 #include "converter/cluster_table.hpp"
 #include "converter/letter_code.hpp"
 #include "normaliser/letter_code_romaniser.hpp"
@@ -27,28 +28,6 @@ std::string nfd(std::string_view text) {
   std::string result(reinterpret_cast<char*>(mapped));
   std::free(mapped);
   return result;
-}
-
-// The pairs that Unicode decomposes a letter of the letter tables into (U+0F43 into
-// U+0F42 U+0FB7): a text that holds one comes back with the letter itself.
-bool holds_decomposed_letter(std::string_view text) {
-  for (utf8proc_int32_t c = 0x0F40; c <= 0x0FBC; ++c) {
-    utf8proc_int32_t parts[4];
-    int boundclass = 0;
-    if (utf8proc_decompose_char(c, parts, 4, UTF8PROC_DECOMPOSE, &boundclass) != 2)
-      continue;
-    std::string pair;
-    for (const utf8proc_int32_t part : parts) {
-      utf8proc_uint8_t bytes[4];
-      pair.append(reinterpret_cast<char*>(bytes),
-                  static_cast<std::size_t>(utf8proc_encode_char(part, bytes)));
-      if (pair.size() >= 6)
-        break;
-    }
-    if (text.find(pair) != std::string_view::npos)
-      return true;
-  }
-  return false;
 }
 
 std::string letter_code_to_romanised(std::string_view letter_code) {
@@ -85,7 +64,7 @@ clean_lines convert_clean(const std::vector<std::string>& lines) {
 }
 
 // The round trip on each clean line: reverse without a report, then forward to the same
-// bytes (after NFD only where the Tibetan holds a decomposed letter).
+// bytes.
 void expect_round_trip(const std::vector<std::string>& lines) {
   const clean_lines clean = convert_clean(lines);
   ASSERT_FALSE(clean.tibetan.empty());
@@ -106,8 +85,7 @@ void expect_round_trip(const std::vector<std::string>& lines) {
     std::getline(romanised_back, r);
     std::getline(tibetan_again, t);
     t += "\n";
-    if (t == clean.tibetan[i] ||
-        (holds_decomposed_letter(clean.tibetan[i]) && nfd(t) == nfd(clean.tibetan[i])))
+    if (t == clean.tibetan[i])
       continue;
     if (++failures <= 20)
       ADD_FAILURE() << clean.romanised[i] << " -> " << r << ": " << hex(t)
@@ -141,6 +119,50 @@ TEST(Reverse, StacksOfAnyTwoLettersComeBack) {
         lines.push_back(
             letter_code_to_romanised(std::string{upper, '+', lower} + std::string(tail)));
   expect_round_trip(lines);
+}
+
+// A letter under two others: k+g+ha is ka, ga and ha stacked, k+gha ka and gha.
+TEST(Reverse, StacksOfAnyThreeLettersComeBack) {
+  std::vector<std::string> lines;
+  const std::string_view letters = converter::alphabet.substr(0, 41);
+  for (const char upper : letters)
+    for (const char middle : letters)
+      for (const char lower : letters)
+        lines.push_back(letter_code_to_romanised(std::string{upper, '+', middle, '+', lower, 'a'}));
+  expect_round_trip(lines);
+}
+
+// Two and three vowels in a syllable: each after the first stands on the letter A (kAo
+// is U+0F40 U+0F71 U+0F68 U+0F7C), on a-chung, or subjoined under a stack.
+TEST(Reverse, VowelSequencesComeBack) {
+  const std::string_view vowels("aAiIuUeEoO\x1B\x11\x18\x19", 14);
+  std::vector<std::string> lines;
+  for (const char first : vowels)
+    for (const char second : vowels) {
+      const std::string pair{first, second};
+      for (const std::string& syllable :
+           {"k" + pair, pair, "k+" + pair, "k" + pair + "M", std::string{'k', first, '\'', second},
+            "bsgr" + pair + "H", "k" + pair + "o"})
+        lines.push_back(letter_code_to_romanised(syllable));
+    }
+  expect_round_trip(lines);
+}
+
+// The aspirates are written precomposed from their own spelling (gh, U+0F43) and as a
+// letter with a subjoined ha from a stack (g+h, U+0F42 U+0FB7): each comes back as the
+// spelling that wrote it. (kssa has one: k+Sh is kSh.)
+TEST(Reverse, EachFormOfAnAspirateComesBackAsItsOwnSpelling) {
+  for (const std::string_view romanised :
+       {"gha", "g+ha", "dha", "d+ha", "bha", "b+ha", "Dha", "D+ha", "dzha", "dz+ha", "kSha", "rgha",
+        "rg+ha", "k+gha", "k+g+ha", "gha+ha", "bud+dha", "bud+d+ha"}) {
+    const std::string line = std::string(romanised) + "\n";
+    const result forward = to_unicode(line, utf8);
+    ASSERT_TRUE(forward.diagnostics.empty()) << romanised;
+    const result back = to_romanised(forward.text, utf8);
+    EXPECT_EQ(back.text, line);
+    EXPECT_TRUE(back.diagnostics.empty()) << romanised;
+    EXPECT_EQ(hex(to_unicode(back.text, utf8).text), hex(forward.text)) << romanised;
+  }
 }
 
 // Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables.
@@ -184,11 +206,11 @@ TEST(Reverse, InvalidUtf8IsSkippedAndReportedWithItsOffset) {
   EXPECT_EQ(back.diagnostics[1].length, 2u);
 }
 
-TEST(Reverse, ReadsUtf16InEitherByteOrderAndPrecomposedLettersAlike) {
+TEST(Reverse, ReadsUtf16InEitherByteOrder) {
   const std::string little("\xFF\xFE\x43\x0F\x0B\x0F\x0D\x00\x0A\x00", 10);
   const std::string big("\xFE\xFF\x0F\x42\x0F\xB7\x0F\x0B\x00\x0D\x00\x0A", 12);
   EXPECT_EQ(to_romanised(little, utf8).text, "gha\n");
-  EXPECT_EQ(to_romanised(big, utf8).text, "gha\n");
+  EXPECT_EQ(to_romanised(big, utf8).text, "g+ha\n");
   // U+0F73 is U+0F71 U+0F72, long i.
   EXPECT_EQ(to_romanised("\xE0\xBD\x80\xE0\xBD\xB3", utf8).text, "kI");
 }
