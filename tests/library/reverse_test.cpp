@@ -165,6 +165,50 @@ TEST(Reverse, EachFormOfAnAspirateComesBackAsItsOwnSpelling) {
   }
 }
 
+// Letters that no romanised text writes: subscripts that no cluster holds (ra and ya
+// under one ka), a fixed-form wa, which only a stack after a capital W would write, a
+// subscript ya under the letter A, two vowel signs on one letter. Any spelling would come
+// back as other letters, so the syllable is copied as it stands and reported.
+TEST(Reverse, SyllablesThatNoRomanisedTextWritesAreCopiedAndReported) {
+  struct unwritten {
+    std::string_view tibetan;
+    std::string_view code_points;
+  };
+  for (const unwritten& u :
+       std::initializer_list<unwritten>{{"\u0F40\u0FB2\u0FB1", "U+0F40 U+0FB2 U+0FB1"},
+                                        {"\u0F58\u0FB2\u0FB1", "U+0F58 U+0FB2 U+0FB1"},
+                                        {"\u0F56\u0F42\u0FB2\u0FB1", "U+0F56 U+0F42 U+0FB2 U+0FB1"},
+                                        {"\u0F42\u0F62\u0FB1\u0FAD", "U+0F42 U+0F62 U+0FB1 U+0FAD"},
+                                        {"\u0F40\u0FB1\u0FAD", "U+0F40 U+0FB1 U+0FAD"},
+                                        {"\u0F66\u0F90\u0FB2\u0FAD", "U+0F66 U+0F90 U+0FB2 U+0FAD"},
+                                        {"\u0F66\u0FBA", "U+0F66 U+0FBA"},
+                                        {"\u0F68\u0FB1\u0F7C", "U+0F68 U+0FB1 U+0F7C"},
+                                        {"\u0F66\u0F71\u0F7C", "U+0F66 U+0F71 U+0F7C"},
+                                        {"\u0F62\u0FA1\u0F7C\u0F7A", "U+0F62 U+0FA1 U+0F7C U+0F7A"},
+                                        {"\u0F90\u0FB5", "U+0F90 U+0FB5"}}) {
+    const result back =
+        to_romanised("\u0F40\u0F0B" + std::string(u.tibetan) + "\u0F0B\u0F42\n", utf8);
+    EXPECT_EQ(back.text, "ka " + std::string(u.tibetan) + " ga\n");
+    ASSERT_EQ(back.diagnostics.size(), 1u) << u.code_points;
+    const diagnostic_record& d = back.diagnostics[0];
+    EXPECT_EQ(d.message, "no romanised form for the syllable " + std::string(u.code_points));
+    EXPECT_EQ(d.kind, diagnostic_kind::no_romanised_form);
+    EXPECT_EQ(d.line, 1u);
+    EXPECT_EQ(d.column, 3u);
+    EXPECT_EQ(d.length, u.tibetan.size() / 3);
+    EXPECT_EQ(d.offset, 6u);
+  }
+  // Met again, reported again, and the same in UTF-16.
+  const std::string twice = "\u0F66\u0F71\u0F7C\u0F0B\u0F66\u0F71\u0F7C\n";
+  EXPECT_EQ(to_romanised(twice, utf8).diagnostics.size(), 2u);
+  const result utf16 =
+      to_romanised(std::string("\xFF\xFE\x40\x0F\x0B\x0F\x66\x0F\xBA\x0F", 10), utf8);
+  EXPECT_EQ(utf16.text, "ka \u0F66\u0FBA");
+  ASSERT_EQ(utf16.diagnostics.size(), 1u);
+  EXPECT_EQ(place(utf16.diagnostics[0]), "no_romanised_form 1:3+2");
+  EXPECT_EQ(utf16.diagnostics[0].offset, 6u);
+}
+
 // Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables.
 TEST(Reverse, MarksAndLineEndsComeBack) {
   expect_round_trip({"sangs rgyas/", "bka' 'gyur//", "(ka) 12ga", "", "/ka/", "ka ", "ka  kha",
