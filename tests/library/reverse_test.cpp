@@ -283,10 +283,14 @@ TEST(Reverse, ChunksOfAnySizeGiveTheSameText) {
   }
 }
 
-// The reference data: every row whose romanised side converts without a report.
+// The reference data: every row whose romanised side converts without a report comes
+// back after NFD (other converters' Unicode is not always what the way forward writes),
+// and byte for byte where it is.
 TEST(Reverse, ReferenceDataComesBackAfterNfd) {
   const std::string folder = REFERENCE_DATA_DIR;
   std::size_t rows = 0, same = 0, exact = 0, exact_but_final_space = 0;
+  // Rows whose Unicode is what the way forward writes, which come back byte for byte.
+  std::size_t forward_written = 0, forward_written_same = 0;
   for (const char* name : {"pairs.tsv", "pairs_sanskrit.tsv", "ewtsjs_words.tsv",
                            "ewtsjs_words_sanskrit.tsv", "hunspell_roundtrip.tsv"}) {
     std::ifstream in(folder + "/" + name);
@@ -299,16 +303,26 @@ TEST(Reverse, ReferenceDataComesBackAfterNfd) {
         continue;
       const std::string romanised = line.substr(0, tab);
       std::string external = line.substr(tab + 1);
-      if (!to_unicode(romanised + "\n", utf8).diagnostics.empty())
+      const result forward = to_unicode(romanised + "\n", utf8);
+      if (!forward.diagnostics.empty())
         continue;
       ++rows;
       const std::string back = to_romanised(external + "\n", utf8).text;
       std::string again = to_unicode(back, utf8).text;
       const std::string tsheg = "\xE0\xBC\x8B";
       again.pop_back(); // the line feed
-      for (std::string* text : {&again, &external})
+      std::string ours = forward.text;
+      ours.pop_back();
+      for (std::string* text : {&again, &external, &ours})
         if (text->ends_with(tsheg))
           text->resize(text->size() - tsheg.size());
+      if (ours == external) {
+        ++forward_written;
+        if (again == external)
+          ++forward_written_same;
+        else if (forward_written - forward_written_same <= 10)
+          ADD_FAILURE() << name << ": " << romanised << " -> " << back << " (not exact)";
+      }
       if (nfd(again) == nfd(external))
         ++same;
       else if (rows - same <= 10)
@@ -325,8 +339,11 @@ TEST(Reverse, ReferenceDataComesBackAfterNfd) {
   }
   std::cout << rows << " clean rows: " << same << " unchanged after the way back and forth, "
             << exact << " given back as exactly the row's romanised text, " << exact_but_final_space
-            << " but for a final space\n";
+            << " but for a final space; " << forward_written
+            << " written as the way forward writes them, of which " << forward_written_same
+            << " come back byte for byte\n";
   EXPECT_EQ(same, rows);
+  EXPECT_EQ(forward_written_same, forward_written);
 }
 
 } // namespace
