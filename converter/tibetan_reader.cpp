@@ -285,7 +285,8 @@ std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept {
   std::size_t size = 0;
   for (const char16_t unit : in) {
     const auto& data = data_of(unit);
-    if (data.size == 0) {
+    const unit_meaning& m = meaning_of(unit);
+    if (data.size == 0 || m.full != 0 || m.subjoined != 0 || m.vowel_part) {
       out[size++] = unit;
       continue;
     }
@@ -302,20 +303,23 @@ std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept {
       --j;
     }
   }
-  // Composing back: a letter followed by the ha or ssa it decomposes with.
+  return size;
+}
+
+std::size_t compose_letters(std::u16string_view units, char16_t* out) noexcept {
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (const char16_t unit : units) {
     if (kept > 0) {
       const auto found =
           std::find_if(compositions.begin(), compositions.end(), [&](const composition& c) {
-            return c.composed != 0 && c.first == out[kept - 1] && c.second == out[i];
+            return c.composed != 0 && c.first == out[kept - 1] && c.second == unit;
           });
       if (found != compositions.end()) {
         out[kept - 1] = found->composed;
         continue;
       }
     }
-    out[kept++] = out[i];
+    out[kept++] = unit;
   }
   return kept;
 }

@@ -29,11 +29,20 @@ inline bool is_syllable_character(char32_t character) noexcept {
          tibetan_syllable_characters[character - 0x0F00];
 }
 
-// Brings syllable characters into the forms the converter writes: the canonical
-// decomposition and order of Unicode, then the aspirated letters and kssa composed again
-// as the letter tables hold them (U+0F42 U+0FB7 is U+0F43; U+0F73 is U+0F71 U+0F72).
+// Brings syllable characters into the forms the converter writes: what the letter tables
+// and the signs hold stays as it stands, anything else is decomposed as Unicode has it,
+// and the marks are put in Unicode's canonical order (U+0F73 is U+0F71 U+0F72, long i).
+// Text that the converter wrote comes out unchanged: U+0F43 (gha) and U+0F42 U+0FB7
+// (g+ha) are two spellings and stay two.
 // Writes at most 2 * in.size() units to out and returns their number.
 std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept;
+
+// The letters of the letter tables composed from the pairs they decompose into (U+0F42
+// U+0FB7 is U+0F43, U+0F90 U+0FB5 is U+0FB9): the canonically equal text that the way back
+// reads where the pair has no spelling of its own (U+0F40 U+0FB5, which no romanised text
+// writes, is read as U+0F69, kSh).
+// Writes at most units.size() units to out and returns their number.
+std::size_t compose_letters(std::u16string_view units, char16_t* out) noexcept;
 
 // Offers the letter-code spellings that the converter writes as exactly units, with no
 // report, one at a time, best first (fewest segments; a consonant group as long as it

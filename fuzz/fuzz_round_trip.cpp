@@ -4,9 +4,8 @@
 //   fed whole or a few bytes at a time;
 // - taken as romanised text that converts without a report, its Tibetan comes back: the
 //   way back reports nothing, the romanised text it writes converts without a report and
-//   to the same Tibetan, byte for byte (or, where the Tibetan holds a letter with a
-//   subjoined ha or ssa that Unicode composes, such as U+0F51 U+0FB7, to the precomposed
-//   letter), and a second way back and forth changes nothing.
+//   to the same Tibetan, byte for byte (U+0F51 U+0FB7, d+ha, stays apart from U+0F52,
+//   dha), and a second way back and forth changes nothing.
 
 #include "fuzz/fuzz_support.hpp"
 
@@ -47,12 +46,6 @@ result reverse_in_pieces(std::string_view text, std::size_t piece) {
   return out;
 }
 
-// A subjoined ha (U+0FB7) or ssa (U+0FB5), whose letter with it Unicode composes.
-bool holds_decomposable_pair(std::string_view tibetan) {
-  return tibetan.find("\xE0\xBE\xB7") != std::string_view::npos ||
-         tibetan.find("\xE0\xBE\xB5") != std::string_view::npos;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const result again = to_unicode(back.text, utf8);
   if (!again.diagnostics.empty())
     fail("the romanised text of the way back is reported: " + again.diagnostics.front().message);
-  if (again.text != forward.text && !holds_decomposable_pair(forward.text))
+  if (again.text != forward.text)
     fail("the way back and forth changes the Tibetan");
   const result twice = to_unicode(to_romanised(again.text, utf8).text, utf8);
   if (twice.text != again.text)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "library/reverse_state.hpp"
 
+#include "converter/diagnostics.hpp"
+#include "converter/syllable_analyser.hpp"
 #include "converter/tibetan_reader.hpp"
 #include "normaliser/letter_code_romaniser.hpp"
 
@@ -75,6 +77,12 @@ struct taken_spelling {
     self.size = normaliser::romanise(letter_code, self.romanised.data());
     return normaliser::reads_back_as({self.romanised.data(), self.size}, letter_code);
   }
+};
+
+// A reporter that only counts: the converter's reports on a spelling tried are no text.
+class counting_reporter final : public converter::reporter {
+  void deliver(const converter::report&, converter::code_buffer&) override {}
+  void write_dropped(std::string_view, converter::code_buffer&) override {}
 };
 
 } // namespace
@@ -179,8 +187,11 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
          (data[i + 2] & 0xC0) == 0x80) {
     const unsigned low = (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F);
     if (converter::tibetan_syllable_characters[low] && units < syllable_.size()) {
-      if (units == 0)
+      if (units == 0) {
         write_tsheg(); // the tsheg before this syllable, which no line end follows
+        syllable_column_ = column_ + characters;
+        syllable_offset_ = offset_ + i;
+      }
       const char16_t c = static_cast<char16_t>(0x0F00 | low);
       syllable_[units++] = c;
       hash = hash_step(hash, c);
@@ -334,6 +345,10 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
     close_no_form();
     if (syllable_size_ == syllable_.size())
       flush_syllable(); // a syllable this long is no spelling; it is spelled in parts
+    if (syllable_size_ == 0) {
+      syllable_column_ = column_;
+      syllable_offset_ = offset;
+    }
     syllable_[syllable_size_++] = static_cast<char16_t>(c);
     syllable_hash_ = hash_step(syllable_hash_, static_cast<char16_t>(c));
     ++column_;
@@ -430,6 +445,8 @@ void reverse_state::flush_syllable() {
       bool same = entry.size == raw.size();
       for (std::size_t k = 0; same && k < raw.size(); ++k)
         same = entry.units[k] == raw[k];
+      if (same && entry.romanised_size == 0)
+        return copy_unspelled(raw); // reported again where it stands
       if (same) {
         write_padded<std::tuple_size_v<decltype(entry.romanised)>>(entry.romanised.data(),
                                                                    entry.romanised_size);
@@ -443,18 +460,39 @@ void reverse_state::flush_syllable() {
   std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
   const std::size_t size = converter::normalise_syllable(raw, units.data());
   const std::u16string_view normalised(units.data(), size);
+  std::array<char16_t, std::tuple_size_v<decltype(units)>> composed_units;
+  const std::u16string_view composed(composed_units.data(),
+                                     converter::compose_letters(normalised, composed_units.data()));
   taken_spelling taken;
   // Where no spelling of the rules writes it, letter by letter.
   std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
   std::array<char, normaliser::longest_spelling * std::tuple_size_v<decltype(codes)>> plain;
   std::string_view spelled;
-  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken)) {
+  // The letters as they stand, then, where those have no spelling, the letters they
+  // compose (U+0F40 U+0FB5, which no romanised text writes, is read as U+0F69, kSha).
+  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken) ||
+      (composed.size() != size &&
+       converter::read_syllable(composed, &taken_spelling::accept, &taken))) {
     spelled = {taken.romanised.data(), taken.size};
   } else {
-    const std::size_t code_count = converter::spell_plainly(normalised, codes.data());
-    spelled = {plain.data(), normaliser::romanise({codes.data(), code_count}, plain.data())};
+    for (const std::u16string_view letters : {normalised, composed}) {
+      if (letters.data() == composed.data() && composed.size() == size)
+        break; // nothing composed: the same letters
+      const std::size_t code_count = converter::spell_plainly(letters, codes.data());
+      const std::string_view letter_code(codes.data(), code_count);
+      const std::string_view romanised(plain.data(),
+                                       normaliser::romanise(letter_code, plain.data()));
+      if (normaliser::reads_back_as(romanised, letter_code) &&
+          converter_writes(letter_code, letters)) {
+        spelled = romanised;
+        break;
+      }
+    }
   }
-  write(spelled);
+  if (spelled.empty())
+    copy_unspelled(raw);
+  else
+    write(spelled);
   if (set != nullptr && spelled.size() <= set->romanised.size()) {
     // The newer entry moves to the first way; the older one leaves.
     set[1] = set[0];
@@ -463,6 +501,40 @@ void reverse_state::flush_syllable() {
     entry.size = static_cast<std::uint8_t>(raw.size());
     std::copy(spelled.begin(), spelled.end(), entry.romanised.begin());
     entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
+  }
+}
+
+// Whether the converter writes letter_code as exactly units, without a report.
+bool reverse_state::converter_writes(std::string_view letter_code, std::u16string_view units) {
+  if (letter_code.size() > converter::longest_syllable)
+    return false;
+  if (!written_)
+    written_ = std::make_unique<converter::code_buffer>();
+  written_->clear();
+  counting_reporter reports;
+  converter::analyse_syllable(letter_code, *written_, reports);
+  return reports.count() == 0 && written_->view() == units;
+}
+
+// A syllable that no romanised text writes, such as U+0F66 U+0F71 U+0F7C (two vowel
+// signs on one sa) or U+0F68 U+0FB1 (a subscript ya under the letter A): any spelling
+// would come back as other letters, so it is copied as it stands and reported.
+void reverse_state::copy_unspelled(std::u16string_view syllable) {
+  std::string text = "no romanised form for the syllable";
+  constexpr std::size_t most_named = 16;
+  std::array<char, 8> number;
+  for (std::size_t k = 0; k < std::min(syllable.size(), most_named); ++k) {
+    const int size =
+        std::snprintf(number.data(), number.size(), " U+%04X", static_cast<unsigned>(syllable[k]));
+    text.append(number.data(), static_cast<std::size_t>(size));
+  }
+  if (syllable.size() > most_named)
+    text += " ...";
+  reports_({common::report_kind::no_romanised_form, line_, syllable_column_, syllable.size(), text,
+            syllable_offset_});
+  for (const char16_t unit : syllable) {
+    std::array<char, 4> bytes;
+    write({bytes.data(), encode_utf8(unit, bytes.data())});
   }
 }
 

@@ -8,14 +8,18 @@
 // converter's reader and spelled by the normaliser's romaniser; tsheg, shad, line ends,
 // brackets and digits are spelled as the normaliser reads them back. The tsheg that the
 // converter adds before a line end after a syllable is dropped, as it comes back: ཀ་
-// and a line end is "ka" and a line end. What has no spelling is copied and reported.
+// and a line end is "ka" and a line end. What has no spelling is copied and reported: a
+// character, or a syllable whose letters no romanised text writes (ཀྲྱ, the subscripts
+// ra and ya under one ka, which no cluster holds).
 
 #include "common/report.hpp"
+#include "converter/code_buffer.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +60,8 @@ private:
   void take(char32_t character, std::uint64_t offset);
   void take_mark(char32_t character, std::uint64_t offset);
   void flush_syllable();
+  bool converter_writes(std::string_view letter_code, std::u16string_view units);
+  void copy_unspelled(std::u16string_view syllable);
   void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
@@ -92,6 +98,10 @@ private:
   std::array<char16_t, 512> syllable_{};
   std::size_t syllable_size_ = 0;
   std::uint64_t syllable_hash_ = 0;
+  std::uint64_t syllable_column_ = 1;
+  std::uint64_t syllable_offset_ = 0;
+  // Where a syllable's plain spelling is tried: the converter's writing of it.
+  std::unique_ptr<converter::code_buffer> written_;
 
   last_piece last_ = last_piece::line_start;
   bool held_tsheg_ = false;
@@ -111,7 +121,7 @@ private:
   struct cached {
     std::array<char16_t, 12> units{};
     std::uint8_t size = 0;
-    std::uint8_t romanised_size = 0;
+    std::uint8_t romanised_size = 0; // 0: a syllable without a spelling, copied
     std::array<char, 30> romanised{};
   };
   std::vector<cached> cache_;

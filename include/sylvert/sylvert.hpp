@@ -151,9 +151,10 @@ public:
 
 // The way back: Tibetan script in UTF-8 (a byte-order mark skipped) or UTF-16 with a
 // byte-order mark, either order, to romanised text that the pipeline turns into the same
-// script, byte for byte; U+0F43 and U+0F42 U+0FB7 read alike. Writes ASCII with LF line
-// ends (CR LF with output_format::utf8_crlf); with ewts, the space between syllables as
-// "_" and the Tibetan digits as digits. What has no romanised form is copied and reported.
+// script, byte for byte; U+0F43 comes back as gha, U+0F42 U+0FB7 as g+ha. Writes ASCII with
+// LF line ends (CR LF with output_format::utf8_crlf); with ewts, the space between
+// syllables as "_" and the Tibetan digits as digits. What has no romanised form (a
+// character, or a syllable whose letters no romanised text writes) is copied and reported.
 class SYLVERT_API reverse_stage : public conversion {
 public:
   explicit reverse_stage(output_sink output, diagnostic_sink diagnostics = {},

@@ -75,13 +75,29 @@ std::u16string normalised(std::u16string_view units) {
   return out;
 }
 
-TEST(Normalising, ReadsPrecomposedAndDecomposedLettersAlike) {
-  EXPECT_EQ(normalised(u"\u0F42\u0FB7"), u"\u0F43");
+// The converter writes both U+0F43 (gh) and U+0F42 U+0FB7 (g+h): each stays as it is.
+TEST(Normalising, KeepsTheLettersOfTheLetterTablesAsTheyStand) {
+  EXPECT_EQ(normalised(u"\u0F42\u0FB7"), u"\u0F42\u0FB7");
   EXPECT_EQ(normalised(u"\u0F43"), u"\u0F43");
-  EXPECT_EQ(normalised(u"\u0F90\u0FB5"), u"\u0FB9");
+  EXPECT_EQ(normalised(u"\u0F90\u0FB5"), u"\u0F90\u0FB5");
   EXPECT_EQ(normalised(u"\u0F40\u0F73"), u"\u0F40\u0F71\u0F72");
   EXPECT_EQ(normalised(u"\u0F40\u0F72\u0F71"), u"\u0F40\u0F71\u0F72"); // canonical order
   EXPECT_EQ(normalised(u"\u0F40\u0F76"), u"\u0F40\u0FB2\u0F80");
+}
+
+std::u16string composed(std::u16string_view units) {
+  std::u16string out(units.size(), u'\0');
+  out.resize(compose_letters(units, out.data()));
+  return out;
+}
+
+TEST(Composing, MakesTheLettersThatUnicodeDecomposes) {
+  EXPECT_EQ(composed(u"\u0F42\u0FB7"), u"\u0F43");
+  EXPECT_EQ(composed(u"\u0F62\u0F92\u0FB7\u0F72"), u"\u0F62\u0F93\u0F72");
+  EXPECT_EQ(composed(u"\u0F40\u0FB5"), u"\u0F69");
+  EXPECT_EQ(composed(u"\u0F90\u0FB5"), u"\u0FB9");
+  // A subjoined ha under a letter that has no such pair stays subjoined.
+  EXPECT_EQ(composed(u"\u0F40\u0FB7"), u"\u0F40\u0FB7");
 }
 
 TEST(Normalising, KnowsTheCharactersOfASyllable) {

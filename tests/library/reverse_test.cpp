@@ -2,7 +2,8 @@
 // The way back: for a romanised text that the pipeline converts without a report, the
 // romanised text made back from its Tibetan converts to the same Tibetan again, byte for
 // byte, and without a report. Checked on every cluster of the table with every vowel,
-// suffix and postsuffix, on stacks of any two letters, and on the reference data.
+// suffix and postsuffix, on stacks of any two and any three letters, on the vowel
+// sequences, on both forms of each aspirate, and (after NFD) on the reference data.
 #include "converter/cluster_table.hpp"
 #include "converter/letter_code.hpp"
 #include "normaliser/letter_code_romaniser.hpp"
@@ -28,28 +29,6 @@ std::string nfd(std::string_view text) {
   std::string result(reinterpret_cast<char*>(mapped));
   std::free(mapped);
   return result;
-}
-
-// The pairs that Unicode decomposes a letter of the letter tables into (U+0F43 into
-// U+0F42 U+0FB7): a text that holds one comes back with the letter itself.
-bool holds_decomposed_letter(std::string_view text) {
-  for (utf8proc_int32_t c = 0x0F40; c <= 0x0FBC; ++c) {
-    utf8proc_int32_t parts[4];
-    int boundclass = 0;
-    if (utf8proc_decompose_char(c, parts, 4, UTF8PROC_DECOMPOSE, &boundclass) != 2)
-      continue;
-    std::string pair;
-    for (const utf8proc_int32_t part : parts) {
-      utf8proc_uint8_t bytes[4];
-      pair.append(reinterpret_cast<char*>(bytes),
-                  static_cast<std::size_t>(utf8proc_encode_char(part, bytes)));
-      if (pair.size() >= 6)
-        break;
-    }
-    if (text.find(pair) != std::string_view::npos)
-      return true;
-  }
-  return false;
 }
 
 std::string letter_code_to_romanised(std::string_view letter_code) {
@@ -86,7 +65,7 @@ clean_lines convert_clean(const std::vector<std::string>& lines) {
 }
 
 // The round trip on each clean line: reverse without a report, then forward to the same
-// bytes (after NFD only where the Tibetan holds a decomposed letter).
+// bytes.
 void expect_round_trip(const std::vector<std::string>& lines) {
   const clean_lines clean = convert_clean(lines);
   ASSERT_FALSE(clean.tibetan.empty());
@@ -107,8 +86,7 @@ void expect_round_trip(const std::vector<std::string>& lines) {
     std::getline(romanised_back, r);
     std::getline(tibetan_again, t);
     t += "\n";
-    if (t == clean.tibetan[i] ||
-        (holds_decomposed_letter(clean.tibetan[i]) && nfd(t) == nfd(clean.tibetan[i])))
+    if (t == clean.tibetan[i])
       continue;
     if (++failures <= 20)
       ADD_FAILURE() << clean.romanised[i] << " -> " << r << ": " << hex(t)
@@ -142,6 +120,94 @@ TEST(Reverse, StacksOfAnyTwoLettersComeBack) {
         lines.push_back(
             letter_code_to_romanised(std::string{upper, '+', lower} + std::string(tail)));
   expect_round_trip(lines);
+}
+
+// A letter under two others: k+g+ha is ka, ga and ha stacked, k+gha ka and gha.
+TEST(Reverse, StacksOfAnyThreeLettersComeBack) {
+  std::vector<std::string> lines;
+  const std::string_view letters = converter::alphabet.substr(0, 41);
+  for (const char upper : letters)
+    for (const char middle : letters)
+      for (const char lower : letters)
+        lines.push_back(letter_code_to_romanised(std::string{upper, '+', middle, '+', lower, 'a'}));
+  expect_round_trip(lines);
+}
+
+// Two and three vowels in a syllable: each after the first stands on the letter A (kAo
+// is U+0F40 U+0F71 U+0F68 U+0F7C), on a-chung, or subjoined under a stack.
+TEST(Reverse, VowelSequencesComeBack) {
+  const std::string_view vowels("aAiIuUeEoO\x1B\x11\x18\x19", 14);
+  std::vector<std::string> lines;
+  for (const char first : vowels)
+    for (const char second : vowels) {
+      const std::string pair{first, second};
+      for (const std::string& syllable :
+           {"k" + pair, pair, "k+" + pair, "k" + pair + "M", std::string{'k', first, '\'', second},
+            "bsgr" + pair + "H", "k" + pair + "o"})
+        lines.push_back(letter_code_to_romanised(syllable));
+    }
+  expect_round_trip(lines);
+}
+
+// The aspirates are written precomposed from their own spelling (gh, U+0F43) and as a
+// letter with a subjoined ha from a stack (g+h, U+0F42 U+0FB7): each comes back as the
+// spelling that wrote it. (kssa has one: k+Sh is kSh.)
+TEST(Reverse, EachFormOfAnAspirateComesBackAsItsOwnSpelling) {
+  for (const std::string_view romanised :
+       {"gha", "g+ha", "dha", "d+ha", "bha", "b+ha", "Dha", "D+ha", "dzha", "dz+ha", "kSha", "rgha",
+        "rg+ha", "k+gha", "k+g+ha", "gha+ha", "bud+dha", "bud+d+ha"}) {
+    const std::string line = std::string(romanised) + "\n";
+    const result forward = to_unicode(line, utf8);
+    ASSERT_TRUE(forward.diagnostics.empty()) << romanised;
+    const result back = to_romanised(forward.text, utf8);
+    EXPECT_EQ(back.text, line);
+    EXPECT_TRUE(back.diagnostics.empty()) << romanised;
+    EXPECT_EQ(hex(to_unicode(back.text, utf8).text), hex(forward.text)) << romanised;
+  }
+}
+
+// Letters that no romanised text writes: subscripts that no cluster holds (ra and ya
+// under one ka), a fixed-form wa, which only a stack after a capital W would write, a
+// subscript ya under the letter A, two vowel signs on one letter. Any spelling would come
+// back as other letters, so the syllable is copied as it stands and reported.
+TEST(Reverse, SyllablesThatNoRomanisedTextWritesAreCopiedAndReported) {
+  struct unwritten {
+    std::string_view tibetan;
+    std::string_view code_points;
+  };
+  for (const unwritten& u :
+       std::initializer_list<unwritten>{{"\u0F40\u0FB2\u0FB1", "U+0F40 U+0FB2 U+0FB1"},
+                                        {"\u0F58\u0FB2\u0FB1", "U+0F58 U+0FB2 U+0FB1"},
+                                        {"\u0F56\u0F42\u0FB2\u0FB1", "U+0F56 U+0F42 U+0FB2 U+0FB1"},
+                                        {"\u0F42\u0F62\u0FB1\u0FAD", "U+0F42 U+0F62 U+0FB1 U+0FAD"},
+                                        {"\u0F40\u0FB1\u0FAD", "U+0F40 U+0FB1 U+0FAD"},
+                                        {"\u0F66\u0F90\u0FB2\u0FAD", "U+0F66 U+0F90 U+0FB2 U+0FAD"},
+                                        {"\u0F66\u0FBA", "U+0F66 U+0FBA"},
+                                        {"\u0F68\u0FB1\u0F7C", "U+0F68 U+0FB1 U+0F7C"},
+                                        {"\u0F66\u0F71\u0F7C", "U+0F66 U+0F71 U+0F7C"},
+                                        {"\u0F62\u0FA1\u0F7C\u0F7A", "U+0F62 U+0FA1 U+0F7C U+0F7A"},
+                                        {"\u0F90\u0FB5", "U+0F90 U+0FB5"}}) {
+    const result back =
+        to_romanised("\u0F40\u0F0B" + std::string(u.tibetan) + "\u0F0B\u0F42\n", utf8);
+    EXPECT_EQ(back.text, "ka " + std::string(u.tibetan) + " ga\n");
+    ASSERT_EQ(back.diagnostics.size(), 1u) << u.code_points;
+    const diagnostic_record& d = back.diagnostics[0];
+    EXPECT_EQ(d.message, "no romanised form for the syllable " + std::string(u.code_points));
+    EXPECT_EQ(d.kind, diagnostic_kind::no_romanised_form);
+    EXPECT_EQ(d.line, 1u);
+    EXPECT_EQ(d.column, 3u);
+    EXPECT_EQ(d.length, u.tibetan.size() / 3);
+    EXPECT_EQ(d.offset, 6u);
+  }
+  // Met again, reported again, and the same in UTF-16.
+  const std::string twice = "\u0F66\u0F71\u0F7C\u0F0B\u0F66\u0F71\u0F7C\n";
+  EXPECT_EQ(to_romanised(twice, utf8).diagnostics.size(), 2u);
+  const result utf16 =
+      to_romanised(std::string("\xFF\xFE\x40\x0F\x0B\x0F\x66\x0F\xBA\x0F", 10), utf8);
+  EXPECT_EQ(utf16.text, "ka \u0F66\u0FBA");
+  ASSERT_EQ(utf16.diagnostics.size(), 1u);
+  EXPECT_EQ(place(utf16.diagnostics[0]), "no_romanised_form 1:3+2");
+  EXPECT_EQ(utf16.diagnostics[0].offset, 6u);
 }
 
 // Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables. The
@@ -191,11 +257,11 @@ TEST(Reverse, InvalidUtf8IsSkippedAndReportedWithItsOffset) {
   EXPECT_EQ(back.diagnostics[1].length, 2u);
 }
 
-TEST(Reverse, ReadsUtf16InEitherByteOrderAndPrecomposedLettersAlike) {
+TEST(Reverse, ReadsUtf16InEitherByteOrder) {
   const std::string little("\xFF\xFE\x43\x0F\x0B\x0F\x0D\x00\x0A\x00", 10);
   const std::string big("\xFE\xFF\x0F\x42\x0F\xB7\x0F\x0B\x00\x0D\x00\x0A", 12);
   EXPECT_EQ(to_romanised(little, utf8).text, "gha\n");
-  EXPECT_EQ(to_romanised(big, utf8).text, "gha\n");
+  EXPECT_EQ(to_romanised(big, utf8).text, "g+ha\n");
   // U+0F73 is U+0F71 U+0F72, long i.
   EXPECT_EQ(to_romanised("\xE0\xBD\x80\xE0\xBD\xB3", utf8).text, "kI");
 }
@@ -312,10 +378,14 @@ TEST(Reverse, ChunksOfAnySizeGiveTheSameText) {
   }
 }
 
-// The reference data: every row whose romanised side converts without a report.
+// The reference data: every row whose romanised side converts without a report comes
+// back after NFD (other converters' Unicode is not always what the way forward writes),
+// and byte for byte where it is.
 TEST(Reverse, ReferenceDataComesBackAfterNfd) {
   const std::string folder = REFERENCE_DATA_DIR;
   std::size_t rows = 0, same = 0, exact = 0, exact_but_final_space = 0;
+  // Rows whose Unicode is what the way forward writes, which come back byte for byte.
+  std::size_t forward_written = 0, forward_written_same = 0;
   for (const char* name : {"pairs.tsv", "pairs_sanskrit.tsv", "ewtsjs_words.tsv",
                            "ewtsjs_words_sanskrit.tsv", "hunspell_roundtrip.tsv"}) {
     std::ifstream in(folder + "/" + name);
@@ -328,16 +398,26 @@ TEST(Reverse, ReferenceDataComesBackAfterNfd) {
         continue;
       const std::string romanised = line.substr(0, tab);
       std::string external = line.substr(tab + 1);
-      if (!to_unicode(romanised + "\n", utf8).diagnostics.empty())
+      const result forward = to_unicode(romanised + "\n", utf8);
+      if (!forward.diagnostics.empty())
         continue;
       ++rows;
       const std::string back = to_romanised(external + "\n", utf8).text;
       std::string again = to_unicode(back, utf8).text;
       const std::string tsheg = "\xE0\xBC\x8B";
       again.pop_back(); // the line feed
-      for (std::string* text : {&again, &external})
+      std::string ours = forward.text;
+      ours.pop_back();
+      for (std::string* text : {&again, &external, &ours})
         if (text->ends_with(tsheg))
           text->resize(text->size() - tsheg.size());
+      if (ours == external) {
+        ++forward_written;
+        if (again == external)
+          ++forward_written_same;
+        else if (forward_written - forward_written_same <= 10)
+          ADD_FAILURE() << name << ": " << romanised << " -> " << back << " (not exact)";
+      }
       if (nfd(again) == nfd(external))
         ++same;
       else if (rows - same <= 10)
@@ -354,8 +434,11 @@ TEST(Reverse, ReferenceDataComesBackAfterNfd) {
   }
   std::cout << rows << " clean rows: " << same << " unchanged after the way back and forth, "
             << exact << " given back as exactly the row's romanised text, " << exact_but_final_space
-            << " but for a final space\n";
+            << " but for a final space; " << forward_written
+            << " written as the way forward writes them, of which " << forward_written_same
+            << " come back byte for byte\n";
   EXPECT_EQ(same, rows);
+  EXPECT_EQ(forward_written_same, forward_written);
 }
 
 } // namespace
