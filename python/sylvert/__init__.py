@@ -96,8 +96,9 @@ def to_romanised(text: Union[str, bytes], *, ewts: bool = False) -> Result:
     text is a str, or bytes read from a file: UTF-8 (a byte-order mark skipped) or
     UTF-16 with a byte-order mark, either byte order, as the sylvert command reads
     them with --from=unicode, so the files of the classic programs read back. A
-    precomposed letter and its decomposed form give the same spelling. The tsheg
-    that to_unicode adds at a line end is left out, as it comes back.
+    precomposed letter and its decomposed form each give their own spelling (U+0F43
+    "gha", U+0F42 U+0FB7 "g+ha"), so that what to_unicode wrote comes back byte for
+    byte. The tsheg that to_unicode adds at a line end is left out, as it comes back.
 
     What has no romanised form (a mark such as U+0F04, Latin letters, which would
     read as Tibetan ones, the Tibetan digits without ewts) is copied unchanged and

@@ -5,7 +5,6 @@ romanised e-text of the Kangyur excerpt; the Tibetan sides and the Tibetan e-tex
 back. Skipped where the reference data are not beside the source tree."""
 
 import os
-import unicodedata
 import unittest
 
 import sylvert
@@ -67,13 +66,11 @@ class ReferenceData(unittest.TestCase):
 
     def test_clean_rows_come_back_as_the_same_script(self):
         # Every row whose romanised side converts without a report: its Tibetan goes back
-        # without a report and forward again to the same script, canonically (the stack
-        # of "d+ha" is written decomposed, that of "dha" precomposed, and the way back
-        # reads the two alike), and almost always byte for byte.
+        # without a report and forward again to the same script, byte for byte.
         texts = [(name, text) for name, text in reference_texts() if name in PAIR_FILES]
         if not texts:
             self.skipTest(f"no reference data in {DATA_DIR}")
-        rows = differ = 0
+        rows = 0
         for name, text in texts:
             with self.subTest(name):
                 clean = [row for row in text.split("\n")[:-1]
@@ -82,11 +79,9 @@ class ReferenceData(unittest.TestCase):
                 back = sylvert.to_romanised(tibetan)
                 self.assertEqual(back.diagnostics, [])
                 again = sylvert.to_unicode(back.text).text
-                self.assertEqual(unicodedata.normalize("NFD", again),
-                                 unicodedata.normalize("NFD", tibetan))
+                self.assertEqual(again, tibetan)
                 rows += len(clean)
-                differ += sum(a != t for a, t in zip(again.split("\n"), tibetan.split("\n")))
-        print(f"\n{rows} clean rows back and forth: {differ} differ but canonically")
+        print(f"\n{rows} clean rows back and forth, byte for byte")
 
 
 if __name__ == "__main__":

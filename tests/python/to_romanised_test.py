@@ -67,9 +67,8 @@ class ToRomanisedAsTheCommand(unittest.TestCase):
 
 
 class RoundTrip(unittest.TestCase):
-    # Not "d+ha" or "g+ha": the forward direction writes their stacks decomposed, and
-    # "dha" precomposed, and the way back reads the two forms alike.
-    WORDS = ("g.yag gyag n.ya nya dbyangs bsgrubs 'phags brgyad rgya mtsho k+Sha Dha Ang "
+    # "d+ha" and "dha", each form of the aspirate, come back as their own spelling.
+    WORDS = ("g.yag gyag n.ya nya dbyangs bsgrubs 'phags brgyad rgya mtsho k+Sha Dha Ang d+ha "
              "hUM oM a'i ka: kI ku.a badzra sid+dhi pad+ma k+ma swA hA rnam par snang mdzad/ //")
 
     def test_clean_text_comes_back_as_the_same_script(self):

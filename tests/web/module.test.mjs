@@ -227,20 +227,19 @@ function cleanText(seed, size) {
 }
 
 test('clean Tibetan goes back and forward again unchanged', () => {
-  // The reference rows are compared after NFD: "g+ha" writes U+0F42 U+0FB7, which goes
-  // back as "gha", which writes U+0F43.
-  const texts = [[cleanText(1, 200), false], [cleanText(2, 50_000), false]];
+  // The reference rows too, byte for byte: "g+ha" writes U+0F42 U+0FB7, which goes back
+  // as "g+ha", and "gha" U+0F43, which goes back as "gha".
+  const texts = [cleanText(1, 200), cleanText(2, 50_000)];
   if (!needsReference.skip)
     for (const [, pairs] of referenceTibetan().rows)
-      texts.push([pairs.map((pair) => pair[0]).filter((romanised) =>
-        toUnicode(romanised).diagnostics.length === 0).join('\n'), true]);
-  for (const [i, [romanised, nfd]] of texts.entries()) {
+      texts.push(pairs.map((pair) => pair[0]).filter((romanised) =>
+        toUnicode(romanised).diagnostics.length === 0).join('\n'));
+  for (const [i, romanised] of texts.entries()) {
     const tibetan = toUnicode(romanised);
     assert.deepEqual(tibetan.diagnostics, [], `text ${i}`);
     const back = toRomanised(tibetan.text);
     assert.deepEqual(back.diagnostics, [], `text ${i}`);
     const again = toUnicode(back.text).text;
-    if (nfd) assert.equal(again.normalize('NFD'), tibetan.text.normalize('NFD'), `text ${i}`);
-    else assert.equal(again, tibetan.text, `text ${i}`);
+    assert.equal(again, tibetan.text, `text ${i}`);
   }
 });
