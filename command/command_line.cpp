@@ -40,7 +40,8 @@ constexpr const char* usage_text =
     "Reports go to the error stream as FILE:LINE:COLUMN: MESSAGE.\n"
     "Exit status: 0 when the text was converted (with --check: when there was no\n"
     "problem), 1 with --check when there was one, 2 for trouble (a wrong option, a file\n"
-    "that cannot be read, an output that cannot be written).\n";
+    "that cannot be read, an output that cannot be written); the FILE of -o is then\n"
+    "left as it was, as it is when Ctrl-C, SIGTERM or SIGHUP end the run.\n";
 
 int usage_error(const char* fmt, const char* what) {
   std::fprintf(stderr, "sylvert: ");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/output_file.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sylvert::command {
@@ -40,10 +42,22 @@ public:
   int run() {
     if (refuses_output())
       return 2;
-    if (!open_output())
+    // The inputs first: an output file is made only for a run that can read something.
+    std::vector<std::FILE*> inputs;
+    std::vector<bool> failed;
+    for (const std::string& name : chosen_.inputs) {
+      bool failure = false;
+      inputs.push_back(open_input(name, true, failure));
+      failed.push_back(failure);
+    }
+    if (!open_output()) {
+      close_inputs(inputs);
       return 2;
-    for (const std::string& name : chosen_.inputs)
-      convert_one(name);
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (!failed[i])
+        convert_one(chosen_.inputs[i], std::exchange(inputs[i], nullptr));
+    }
     close_output();
     if (trouble_)
       return 2;
@@ -70,32 +84,70 @@ private:
     return false;
   }
 
+  // An input opened, or nullptr: after a failure, reported and marked in failed, or, when
+  // early is set, for an input to be opened at its turn. A FIFO is opened at its turn, where a
+  // writer that fills the inputs one after the other waits for it; so are the files past the limit
+  // of open descriptors.
+  std::FILE* open_input(const std::string& name, bool early, bool& failed) {
+    if (name == "-")
+      return stdin;
+    struct stat info {};
+    if (early && stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+      return nullptr;
+    std::FILE* input = std::fopen(name.c_str(), "rb");
+    if (input == nullptr && !(early && (errno == EMFILE || errno == ENFILE))) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(errno).c_str());
+      trouble_ = true;
+      failed = true;
+    }
+    return input;
+  }
+
+  static void close_inputs(const std::vector<std::FILE*>& inputs) {
+    for (std::FILE* input : inputs)
+      if (input != nullptr && input != stdin)
+        std::fclose(input);
+  }
+
   bool open_output() {
     if (chosen_.check)
       return true; // nothing is written
     if (chosen_.output.empty()) {
       output_ = stdout;
     } else {
-      output_ = std::fopen(chosen_.output.c_str(), "wb");
-      if (output_ == nullptr) {
-        std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
+      if (const int error = file_.open(chosen_.output)) {
+        std::fprintf(stderr, "sylvert: %s: %s\n", file_.failed_path().c_str(),
+                     reason(error).c_str());
         return false;
       }
+      output_ = file_.stream();
     }
     writer_ = std::make_unique<output_writer>(output_);
     return true;
   }
 
+  // Writes what is left; an output file takes the place of the old one only after a run
+  // with no trouble, else the old one stays as it was.
   void close_output() {
     if (output_ == nullptr)
       return;
     write_error_ = writer_->finish();
-    if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
-      write_error_ = errno;
+    if (output_ != stdout) {
+      if (const int error = file_.close(); error != 0 && write_error_ == 0)
+        write_error_ = error;
+    }
     if (write_error_ != 0) {
       std::fprintf(stderr, "sylvert: %s: write error: %s\n",
                    chosen_.output.empty() ? "standard output" : chosen_.output.c_str(),
                    reason(write_error_).c_str());
+      trouble_ = true;
+    }
+    if (output_ == stdout)
+      return;
+    if (trouble_) {
+      file_.discard();
+    } else if (const int error = file_.replace()) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", file_.failed_path().c_str(), reason(error).c_str());
       trouble_ = true;
     }
   }
@@ -424,15 +476,13 @@ private:
       worker.join();
   }
 
-  void convert_one(const std::string& name) {
+  // Converts an input, opened before, or nullptr for one to open now.
+  void convert_one(const std::string& name, std::FILE* input) {
     const bool standard_input = name == "-";
     const std::string shown = standard_input ? "<stdin>" : name;
-    std::FILE* input = standard_input ? stdin : std::fopen(name.c_str(), "rb");
-    if (input == nullptr) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(errno).c_str());
-      trouble_ = true;
+    bool failed = false;
+    if (input == nullptr && (input = open_input(name, false, failed)) == nullptr)
       return;
-    }
     // A large file goes faster with the normaliser on a thread of its own.
     struct stat info {};
     const bool large = fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -538,6 +588,7 @@ private:
 
   const settings& chosen_;
   progress_line progress_;
+  output_file file_;
   std::FILE* output_ = nullptr;
   std::unique_ptr<output_writer> writer_;
   int write_error_ = 0;
