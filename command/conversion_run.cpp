@@ -235,7 +235,9 @@ private:
   // reports are written in order, the same bytes as one conversion. A line longer than
   // long_line is streamed as one through a conversion of its own, after the parts before
   // it, so that memory stays bounded whatever the line.
-  void convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
+  // Returns whether anything was converted: not for an input that is empty or ended at
+  // once by a 0x1A.
+  bool convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
                         const report_function& report_at, script_finder& script) {
     constexpr std::size_t part_size = std::size_t{128} << 10;
     constexpr std::size_t long_line = std::size_t{1} << 20;
@@ -474,6 +476,7 @@ private:
     queued.notify_all();
     for (std::thread& worker : workers)
       worker.join();
+    return written_any;
   }
 
   // Converts an input, opened before, or nullptr for one to open now.
@@ -540,7 +543,7 @@ private:
     progress_.start(shown, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0);
     if (jobs > 1) {
       settings.threads = 1;
-      convert_in_parts(
+      const bool converted = convert_in_parts(
           jobs, settings, read,
           [&](unsigned long long line, unsigned long long column, std::string_view m) {
             if (romanised())
@@ -548,6 +551,11 @@ private:
             report(shown, line, column, m);
           },
           script);
+      // With no part there was no conversion to write the byte-order mark that one
+      // conversion writes even for an empty text: it is written here, if no input before
+      // wrote it.
+      if (!converted && chosen_.utf16 && !marked_)
+        write(std::string_view("\xFF\xFE", 2));
     } else {
       output_sink sink = output;
       if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
@@ -580,8 +588,10 @@ private:
       std::clearerr(stdin);
     else
       std::fclose(input);
-    if (chosen_.utf16)
+    if (chosen_.utf16) {
       skip_ = 2; // every later text's byte-order mark
+      marked_ = true;
+    }
   }
 
   bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
@@ -593,6 +603,7 @@ private:
   std::unique_ptr<output_writer> writer_;
   int write_error_ = 0;
   std::size_t skip_ = 0;
+  bool marked_ = false; // with --to=utf16: the output begins with its byte-order mark
   unsigned long long reports_ = 0;
   bool trouble_ = false;
 };

@@ -361,6 +361,44 @@ TEST(Command, WritesEveryLineEndCrLfWithCrlf) {
   EXPECT_TRUE(back_crlf.out == crlf_of(back.out)) << "the way back: an LF without its CR";
 }
 
+// --to=utf16 writes one byte-order mark, on any number of threads, where an input has no
+// text: empty, or ended at once by 0x1A, first, alone or among others, a file or a pipe.
+TEST(Command, WritesOneByteOrderMarkWhateverTheInputs) {
+  const std::string mark = "\xFF\xFE";
+  const std::string ka = bytes("\x40\x0F\x0B\x0F\r\0\n\0");
+  const struct {
+    std::vector<std::string> inputs;
+    std::string input; // the standard input
+    std::string out;
+  } cases[] = {
+      {{"empty.txt"}, "", mark},
+      {{"-"}, "", mark},
+      {{"ended.txt"}, "", mark},
+      {{"empty.txt", "ka.txt"}, "", mark + ka},
+      {{"-", "ka.txt"}, "", mark + ka},
+      {{"ka.txt", "empty.txt"}, "", mark + ka},
+      {{"empty.txt", "ended.txt", "ka.txt", "empty.txt", "ka.txt"}, "", mark + ka + ka},
+      {{"empty.txt", "-"}, "ka\n", mark + ka},
+  };
+  temp_dir dir;
+  write_file(dir.file("empty.txt"), "");
+  write_file(dir.file("ended.txt"), "\x1A"
+                                    "ka\n");
+  write_file(dir.file("ka.txt"), "ka\n");
+  // sylvert3's bytes for an empty text: the mark alone.
+  const run_result three = run_shell(std::string(SYLVERT3) + " empty.txt stdout:", "", dir.path());
+  ASSERT_EQ(hex(three.out), hex(mark));
+  for (const auto& c : cases) {
+    for (const char* jobs : {"-j1", "-j2", "-j3", "-j4"}) {
+      std::vector<std::string> args{"--to=utf16", jobs};
+      args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+      const run_result r = run_program(sylvert, args, c.input, dir.path());
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(hex(r.out), hex(c.out)) << ::testing::PrintToString(args);
+    }
+  }
+}
+
 // --progress writes its line only to a terminal, and clears it before each report.
 TEST(Command, ShowsProgressOnATerminalOnly) {
   temp_dir dir;
