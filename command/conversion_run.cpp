@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/address_space.hpp"
 #include "command/output_file.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
@@ -17,13 +18,16 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string.h> // memrchr, a GNU extension
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +38,15 @@ namespace {
 
 // The system's reason for the last failure, as "No such file or directory".
 std::string reason(int error) { return std::strerror(error); }
+
+// Runs a function when it goes out of scope, by an exception too.
+template <typename function> struct stop_at_exit {
+  function stop;
+  explicit stop_at_exit(function f) : stop(std::move(f)) {}
+  stop_at_exit(const stop_at_exit&) = delete;
+  stop_at_exit& operator=(const stop_at_exit&) = delete;
+  ~stop_at_exit() { stop(); }
+};
 
 class runner {
 public:
@@ -236,9 +249,10 @@ private:
   // long_line is streamed as one through a conversion of its own, after the parts before
   // it, so that memory stays bounded whatever the line.
   // Returns whether anything was converted: not for an input that is empty or ended at
-  // once by a 0x1A.
-  bool convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
-                        const report_function& report_at, script_finder& script) {
+  // once by a 0x1A; or that no thread could be started, before anything was read.
+  enum class parts_run { converted, nothing, no_thread };
+  parts_run convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
+                             const report_function& report_at, script_finder& script) {
     constexpr std::size_t part_size = std::size_t{128} << 10;
     constexpr std::size_t long_line = std::size_t{1} << 20;
     // Romanised UTF-8 Tibetan is about 2.6 times as long as its text: its output string
@@ -263,45 +277,53 @@ private:
     // before, 0.175 s after, 12,430 page faults before, 4,443 after).
     std::vector<std::unique_ptr<char[]>> spare_texts;
     bool closing = false;
-    const auto work = [&] {
-      options later = settings;
-      later.text_starts = false;
+    std::exception_ptr failure; // the first of a worker (memory, most likely), thrown here
+
+    // A worker's conversion and the part it converts, made on this thread: a conversion
+    // that finds no memory, like a thread that cannot be started, means fewer workers.
+    struct worker {
       part* current = nullptr;
-      // With --check the text goes nowhere: only the reports are kept.
-      const output_sink output = [&](std::string_view bytes) {
-        if (!chosen_.check)
-          current->output.append(bytes);
-      };
-      const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-        current->reports.push_back({d.line, d.column, std::string(d.message)});
-      };
-      const std::unique_ptr<conversion> own = make_conversion(later, output, diagnostics);
+      output_sink output;
+      diagnostic_sink diagnostics;
+      std::unique_ptr<conversion> own;
+    };
+    const auto work = [&](worker& me) {
       while (true) {
         {
           std::unique_lock<std::mutex> lock(mutex);
           queued.wait(lock, [&] { return closing || !waiting.empty(); });
           if (waiting.empty())
             return;
-          current = waiting.front();
+          me.current = waiting.front();
           waiting.pop_front();
         }
-        const std::string_view text = current->bytes();
-        if (!chosen_.check)
-          current->output.reserve(output_room(text.size()));
-        // A byte-order mark is skipped only where the input begins: the first part needs a
-        // conversion of its own (some 3.5 MiB to set up) only when it begins with one.
-        if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
-          const std::unique_ptr<conversion> first = make_conversion(settings, output, diagnostics);
-          first->feed(text);
-          first->finish();
-        } else {
-          own->feed(text);
-          own->finish();
+        part* const current = me.current;
+        try {
+          const std::string_view text = current->bytes();
+          if (!chosen_.check)
+            current->output.reserve(output_room(text.size()));
+          // A byte-order mark is skipped only where the input begins: the first part needs
+          // a conversion of its own (some 3.5 MiB to set up) only when it begins with one.
+          if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
+            const std::unique_ptr<conversion> first =
+                make_conversion(settings, me.output, me.diagnostics);
+            first->feed(text);
+            first->finish();
+          } else {
+            me.own->feed(text);
+            me.own->finish();
+          }
+        } catch (...) {
+          const std::lock_guard<std::mutex> lock(mutex);
+          if (!failure)
+            failure = std::current_exception();
         }
         bool wanted = false;
         {
           const std::lock_guard<std::mutex> lock(mutex);
-          if (current->capacity == part_size) // its text is done with
+          // Its text is done with; kept with no allocation here, where memory that runs out
+          // would have no one to tell.
+          if (current->capacity == part_size && spare_texts.size() < spare_texts.capacity())
             spare_texts.push_back(std::move(current->text));
           else
             current->text.reset();
@@ -312,11 +334,51 @@ private:
           finished.notify_one();
       }
     };
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-      workers.emplace_back(work);
-
     std::deque<std::unique_ptr<part>> running;
+    std::vector<std::unique_ptr<worker>> crew;
+    std::vector<std::thread> workers;
+    crew.reserve(jobs);
+    workers.reserve(jobs);
+    spare_texts.reserve(2 * jobs + 2); // as many as there are parts at once
+    // However this ends, by an exception too, the workers are stopped and joined before
+    // the parts they convert are freed.
+    const stop_at_exit stop{[&] {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        waiting.clear();
+        closing = true;
+      }
+      queued.notify_all();
+      for (std::thread& thread : workers)
+        thread.join();
+    }};
+    options later = settings;
+    later.text_starts = false;
+    for (unsigned i = 0; i < jobs; ++i) {
+      try {
+        auto& me = *crew.emplace_back(std::make_unique<worker>());
+        // With --check the text goes nowhere: only the reports are kept.
+        me.output = [this, &me](std::string_view bytes) {
+          if (!chosen_.check)
+            me.current->output.append(bytes);
+        };
+        me.diagnostics = [&me](const diagnostic& d) {
+          me.current->reports.push_back({d.line, d.column, std::string(d.message)});
+        };
+        me.own = make_conversion(later, me.output, me.diagnostics);
+        workers.emplace_back(work, std::ref(me));
+      } catch (const std::bad_alloc&) {
+        if (workers.empty())
+          throw;
+        break;
+      } catch (const std::system_error&) {
+        if (workers.empty())
+          return parts_run::no_thread;
+        break;
+      }
+    }
+    jobs = static_cast<unsigned>(workers.size());
+
     bool written_any = false;
     unsigned long long lines = 0; // the line feeds before the next part to be written
     const auto write_oldest = [&] {
@@ -326,6 +388,8 @@ private:
         awaited = &oldest;
         finished.wait(lock, [&] { return oldest.done; });
         awaited = nullptr;
+        if (failure)
+          std::rethrow_exception(failure);
       }
       if (written_any && chosen_.utf16)
         skip_ = 2; // one byte-order mark for the whole input
@@ -469,14 +533,7 @@ private:
       start(std::move(filling));
     while (!running.empty())
       write_oldest();
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      closing = true;
-    }
-    queued.notify_all();
-    for (std::thread& worker : workers)
-      worker.join();
-    return written_any;
+    return written_any ? parts_run::converted : parts_run::nothing;
   }
 
   // Converts an input, opened before, or nullptr for one to open now.
@@ -508,6 +565,7 @@ private:
     // The way back reads UTF-16 too, which cannot be cut at line-feed bytes.
     if (chosen_.unicode)
       jobs = 1;
+    jobs = threads_that_fit(jobs);
 
     script_finder script;
     std::atomic<bool> script_reported{false};
@@ -543,7 +601,7 @@ private:
     progress_.start(shown, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0);
     if (jobs > 1) {
       settings.threads = 1;
-      const bool converted = convert_in_parts(
+      const parts_run done = convert_in_parts(
           jobs, settings, read,
           [&](unsigned long long line, unsigned long long column, std::string_view m) {
             if (romanised())
@@ -554,9 +612,12 @@ private:
       // With no part there was no conversion to write the byte-order mark that one
       // conversion writes even for an empty text: it is written here, if no input before
       // wrote it.
-      if (!converted && chosen_.utf16 && !marked_)
+      if (done == parts_run::nothing && chosen_.utf16 && !marked_)
         write(std::string_view("\xFF\xFE", 2));
-    } else {
+      if (done == parts_run::no_thread)
+        jobs = 1; // converted below, on this thread alone
+    }
+    if (jobs == 1) {
       output_sink sink = output;
       if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
                                settings.format == output_format::utf8_crlf)) {
@@ -570,7 +631,15 @@ private:
             writer_->write_as_utf8(without_mark(bytes), lf);
         };
       }
-      const std::unique_ptr<conversion> converting = make_conversion(settings, sink, diagnostics);
+      std::unique_ptr<conversion> converting;
+      try {
+        converting = make_conversion(settings, sink, diagnostics);
+      } catch (const std::system_error&) {
+        if (settings.threads == 1)
+          throw;
+        settings.threads = 1; // no thread for the normaliser: all on this one
+        converting = make_conversion(settings, sink, diagnostics);
+      }
       converting->read_from(read);
       converting->finish();
     }
@@ -610,6 +679,18 @@ private:
 
 } // namespace
 
-int run(const settings& chosen) { return runner(chosen).run(); }
+// Memory that runs out, or a thread that the system refuses where no fewer will do,
+// ends the run with a message and status 2, not an abort; the runner, unwound, removes
+// its output file and leaves the old one as it was.
+int run(const settings& chosen) {
+  try {
+    return runner(chosen).run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "sylvert: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sylvert: %s\n", e.what());
+  }
+  return 2;
+}
 
 } // namespace sylvert::command
