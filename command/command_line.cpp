@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/command_line.hpp"
 
+#include "command/terminal_text.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
@@ -45,7 +47,7 @@ constexpr const char* usage_text =
 
 int usage_error(const char* fmt, const char* what) {
   std::fprintf(stderr, "sylvert: ");
-  std::fprintf(stderr, fmt, what);
+  std::fprintf(stderr, fmt, shown_on_terminal(what).c_str()); // an argument, as typed
   std::fprintf(stderr, "\nTry 'sylvert --help' for more information.\n");
   return 2;
 }

@@ -6,6 +6,7 @@
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
+#include "command/terminal_text.hpp"
 #include "common/file_identity.hpp"
 #include "common/line_cursor.hpp"
 #include "common/report.hpp"
@@ -90,7 +91,7 @@ private:
       const bool opened = name == "-" ? fstat(0, &in) == 0 : stat(name.c_str(), &in) == 0;
       if (opened && common::same_file(in, out)) {
         std::fprintf(stderr, "sylvert: %s: input file is output file\n",
-                     name == "-" ? "-" : name.c_str());
+                     shown_on_terminal(name).c_str());
         return true;
       }
     }
@@ -109,7 +110,8 @@ private:
       return nullptr;
     std::FILE* input = std::fopen(name.c_str(), "rb");
     if (input == nullptr && !(early && (errno == EMFILE || errno == ENFILE))) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(errno).c_str());
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
+                   reason(errno).c_str());
       trouble_ = true;
       failed = true;
     }
@@ -129,7 +131,7 @@ private:
       output_ = stdout;
     } else {
       if (const int error = file_.open(chosen_.output)) {
-        std::fprintf(stderr, "sylvert: %s: %s\n", file_.failed_path().c_str(),
+        std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
                      reason(error).c_str());
         return false;
       }
@@ -151,7 +153,8 @@ private:
     }
     if (write_error_ != 0) {
       std::fprintf(stderr, "sylvert: %s: write error: %s\n",
-                   chosen_.output.empty() ? "standard output" : chosen_.output.c_str(),
+                   chosen_.output.empty() ? "standard output"
+                                          : shown_on_terminal(chosen_.output).c_str(),
                    reason(write_error_).c_str());
       trouble_ = true;
     }
@@ -160,7 +163,8 @@ private:
     if (trouble_) {
       file_.discard();
     } else if (const int error = file_.replace()) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", file_.failed_path().c_str(), reason(error).c_str());
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
+                   reason(error).c_str());
       trouble_ = true;
     }
   }
@@ -193,14 +197,11 @@ private:
     ++reports_;
     if (chosen_.quiet)
       return;
-    message = common::without_frame(message);
+    // An echo of the text may hold any byte: a control is shown, not obeyed.
+    const std::string shown_message = shown_on_terminal(common::without_frame(message));
     const std::lock_guard<std::mutex> guard(progress_.lock());
     progress_.clear();
-    // The message is written as bytes: an echo of the text may hold a NUL, which a
-    // format would take for its end.
-    std::fprintf(stderr, "%s:%llu:%llu: ", shown.c_str(), line, column);
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
+    std::fprintf(stderr, "%s:%llu:%llu: %s\n", shown.c_str(), line, column, shown_message.c_str());
   }
 
   std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,
@@ -539,7 +540,8 @@ private:
   // Converts an input, opened before, or nullptr for one to open now.
   void convert_one(const std::string& name, std::FILE* input) {
     const bool standard_input = name == "-";
-    const std::string shown = standard_input ? "<stdin>" : name;
+    // The name as reports and the progress line show it.
+    const std::string shown = standard_input ? "<stdin>" : shown_on_terminal(name);
     bool failed = false;
     if (input == nullptr && (input = open_input(name, false, failed)) == nullptr)
       return;
@@ -650,7 +652,8 @@ private:
       progress_.clear();
     }
     if (read_error != 0) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(read_error).c_str());
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
+                   reason(read_error).c_str());
       trouble_ = true;
     }
     if (standard_input)
