@@ -3,8 +3,9 @@
 // The file that -o names, kept whole until a run has ended well. A regular file, or one
 // still to be made, is written as a new hidden file beside it, .NAME.sylvert-XXXXXX, that
 // is renamed over it at the end: a run that fails, or that SIGINT, SIGTERM or SIGHUP end,
-// leaves the file as it was and removes its own. (SIGKILL leaves the hidden file, which
-// nothing else makes and which may be removed.) The new file takes the old one's mode,
+// leaves the file as it was and removes its own, as does any other signal that ends a run
+// (signal_cleanup.hpp). (SIGKILL or a crash leaves the hidden file, which nothing else
+// makes and which may be removed.) The new file takes the old one's mode,
 // and its owner where the system lets it; where the name is a symbolic link, the file it
 // leads to is replaced, not the link. Anything else (/dev/null, a FIFO, a terminal) is
 // written directly, as a shell's > would.

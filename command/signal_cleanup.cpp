@@ -11,7 +11,11 @@ namespace sylvert::command {
 
 namespace {
 
-constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default ends the process, but those of a crash: those a user or a
+// shell sends, a closed pipe of the error stream, a file size or processor time limit
+// (ulimit -f, -t), an alarm.
+constexpr int handled[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                           SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2};
 
 std::atomic<const char*> armed{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");

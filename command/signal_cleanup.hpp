@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A file that the command has made and that must not outlive a run that ends by a signal:
-// on SIGINT, SIGTERM or SIGHUP it is removed, and the command then dies by that signal, so
+// on SIGINT, SIGTERM, SIGHUP or any other signal whose default ends the process, but those
+// of a crash, it is removed, and the command then dies by that signal, so
 // that the shell sees the same end as without the handler. A signal that the command's
 // parent made it ignore stays ignored. SIGKILL cannot be caught: it leaves the file.
 

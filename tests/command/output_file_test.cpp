@@ -68,6 +68,14 @@ TEST(OutputFile, StaysAsItWasWhenARunFails) {
       {"a write error midway, in UTF-16", "-q --to=utf16 -o keep.txt in.txt",
        "sylvert: keep.txt: write error: File too large\n"},
   };
+  // Where SIGXFSZ is not ignored, it ends the run at the limit.
+  const struct {
+    const char* name;
+    std::string command;
+  } killed[] = {
+      {"a file size limit", "-q -o keep.txt in.txt"},
+      {"a file size limit, on threads", "-q -j4 -o keep.txt in.txt"},
+  };
   temp_dir dir;
   write_file(dir.file("in.txt"), large_text());
   for (const auto& c : cases) {
@@ -78,6 +86,14 @@ TEST(OutputFile, StaysAsItWasWhenARunFails) {
                   dir.path());
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_TRUE(r.err.ends_with(c.message)) << c.name << ": " << r.err.substr(0, 300);
+    EXPECT_EQ(read_file(dir.file("keep.txt")), precious) << c.name;
+    EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{}) << c.name;
+  }
+  for (const auto& c : killed) {
+    write_file(dir.file("keep.txt"), precious);
+    const run_result r =
+        run_shell("trap - XFSZ; ulimit -f 1024; exec " + sylvert + " " + c.command, "", dir.path());
+    EXPECT_EQ(r.status, 128 + SIGXFSZ) << c.name;
     EXPECT_EQ(read_file(dir.file("keep.txt")), precious) << c.name;
     EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{}) << c.name;
   }
