@@ -21,8 +21,11 @@ TEST(ResourceLimits, GoOnFewerThreadsOrFailWithAMessage) {
   if (std::system("command -v bash > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "no bash, for ulimit -u";
   temp_dir dir;
-  // The limits of processes are not enforced for root: there the run is made as nobody.
-  const bool as_nobody = geteuid() == 0 && std::system("command -v setpriv > /dev/null 2>&1") == 0;
+  // The limits of processes are not enforced for root: there the run is made as nobody,
+  // where nobody may run the command.
+  const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const bool as_nobody =
+      geteuid() == 0 && std::system((nobody + "test -x " + sylvert + " 2> /dev/null").c_str()) == 0;
   chmod(dir.path().c_str(), 0777);
   std::string text;
   while (text.size() < 6'000'000) // large enough for threads by default
@@ -40,7 +43,8 @@ TEST(ResourceLimits, GoOnFewerThreadsOrFailWithAMessage) {
       {"ulimit -v 1048576", "-j16 --to=utf16"},
       {"ulimit -v 2097152; ulimit -s 1500000", "-j8"}, // a thread's stack of 1.5 GB
       {"ulimit -v 12288", "-j1"},                      // too little for anything
-      {"ulimit -u 1", "-j4"},
+      {"ulimit -u 1", "-j4"},                          // no thread at all: the writer's neither
+      {"ulimit -u 1", "-j1"},                          // nor the normaliser's
   };
   for (const auto& c : cases) {
     const std::string shown = std::string(c.limits) + " " + c.options;
@@ -48,10 +52,8 @@ TEST(ResourceLimits, GoOnFewerThreadsOrFailWithAMessage) {
     chmod(dir.file("out.txt").c_str(), 0666);
     const std::string command =
         std::string(c.limits) + "; exec " + sylvert + " -q " + c.options + " in.txt -o out.txt";
-    const run_result r =
-        run_shell((as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                      std::string("bash -c '") + command + "'",
-                  "", dir.path());
+    const run_result r = run_shell(
+        (as_nobody ? nobody : "") + std::string("bash -c '") + command + "'", "", dir.path());
     ASSERT_TRUE(r.status == 0 || r.status == 2) << shown << ": " << r.status << " " << r.err;
     if (r.status == 0) {
       const std::string out = read_file(dir.file("out.txt"));
