@@ -82,15 +82,18 @@ int output_file::open(const std::string& path) {
     temporary_.clear();
     return error;
   }
+  mode_t mode = new_file_mode();
   if (exists) {
-    // The owner first: a change of owner may clear the set-user-ID bits of the mode.
+    // The owner first: a change of owner may clear the set-user-ID bits of the mode. Those
+    // bits are kept only with the owner and group they were given for.
+    mode = old.st_mode & 07777;
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
         fchown(fd, old.st_uid, old.st_gid) != 0) {
+      mode &= ~mode_t{S_ISUID | S_ISGID};
       [[maybe_unused]] const int group_only = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
   }
-  if (fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode()) != 0 ||
-      (stream_ = fdopen(fd, "wb")) == nullptr) {
+  if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
     const int error = errno;
     failed_ = temporary_;
     ::close(fd);
