@@ -2,6 +2,7 @@
 // The command under limits of memory and threads: on fewer threads where more cannot be
 // had, or a message and status 2 where memory runs out, never an abort; with -o, the old
 // file kept when it fails.
+#include "tests/support/dependency.hpp"
 #include "tests/support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,25 @@ namespace {
 
 const std::string sylvert = SYLVERT;
 
+// A sanitized build reserves terabytes of address space for its shadow memory, which
+// ulimit -v refuses before the command starts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(ResourceLimits, GoOnFewerThreadsOrFailWithAMessage) {
+  if (sanitized)
+    GTEST_SKIP() << "a sanitized build cannot run under ulimit -v";
   if (std::system("command -v bash > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no bash, for ulimit -u";
+    SYLVERT_SKIP_WITHOUT("bash is not installed (Debian package bash), for ulimit -u");
   temp_dir dir;
   // The limits of processes are not enforced for root: there the run is made as nobody,
   // where nobody may run the command.
