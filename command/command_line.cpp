@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/command_line.hpp"
 
+#include "command/terminal_text.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
@@ -40,11 +42,12 @@ constexpr const char* usage_text =
     "Reports go to the error stream as FILE:LINE:COLUMN: MESSAGE.\n"
     "Exit status: 0 when the text was converted (with --check: when there was no\n"
     "problem), 1 with --check when there was one, 2 for trouble (a wrong option, a file\n"
-    "that cannot be read, an output that cannot be written).\n";
+    "that cannot be read, an output that cannot be written); the FILE of -o is then\n"
+    "left as it was, as it is when Ctrl-C, SIGTERM or SIGHUP end the run.\n";
 
 int usage_error(const char* fmt, const char* what) {
   std::fprintf(stderr, "sylvert: ");
-  std::fprintf(stderr, fmt, what);
+  std::fprintf(stderr, fmt, shown_on_terminal(what).c_str()); // an argument, as typed
   std::fprintf(stderr, "\nTry 'sylvert --help' for more information.\n");
   return 2;
 }

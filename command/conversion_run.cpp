@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/conversion_run.hpp"
 
+#include "command/address_space.hpp"
+#include "command/output_file.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
+#include "command/terminal_text.hpp"
 #include "common/file_identity.hpp"
 #include "common/line_cursor.hpp"
 #include "common/report.hpp"
@@ -16,14 +19,18 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string.h> // memrchr, a GNU extension
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sylvert::command {
@@ -33,6 +40,15 @@ namespace {
 // The system's reason for the last failure, as "No such file or directory".
 std::string reason(int error) { return std::strerror(error); }
 
+// Runs a function when it goes out of scope, by an exception too.
+template <typename function> struct stop_at_exit {
+  function stop;
+  explicit stop_at_exit(function f) : stop(std::move(f)) {}
+  stop_at_exit(const stop_at_exit&) = delete;
+  stop_at_exit& operator=(const stop_at_exit&) = delete;
+  ~stop_at_exit() { stop(); }
+};
+
 class runner {
 public:
   explicit runner(const settings& chosen) : chosen_(chosen), progress_(chosen.progress) {}
@@ -40,10 +56,22 @@ public:
   int run() {
     if (refuses_output())
       return 2;
-    if (!open_output())
+    // The inputs first: an output file is made only for a run that can read something.
+    std::vector<std::FILE*> inputs;
+    std::vector<bool> failed;
+    for (const std::string& name : chosen_.inputs) {
+      bool failure = false;
+      inputs.push_back(open_input(name, true, failure));
+      failed.push_back(failure);
+    }
+    if (!open_output()) {
+      close_inputs(inputs);
       return 2;
-    for (const std::string& name : chosen_.inputs)
-      convert_one(name);
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (!failed[i])
+        convert_one(chosen_.inputs[i], std::exchange(inputs[i], nullptr));
+    }
     close_output();
     if (trouble_)
       return 2;
@@ -63,11 +91,37 @@ private:
       const bool opened = name == "-" ? fstat(0, &in) == 0 : stat(name.c_str(), &in) == 0;
       if (opened && common::same_file(in, out)) {
         std::fprintf(stderr, "sylvert: %s: input file is output file\n",
-                     name == "-" ? "-" : name.c_str());
+                     shown_on_terminal(name).c_str());
         return true;
       }
     }
     return false;
+  }
+
+  // An input opened, or nullptr: after a failure, reported and marked in failed, or, when
+  // early is set, for an input to be opened at its turn. A FIFO is opened at its turn, where a
+  // writer that fills the inputs one after the other waits for it; so are the files past the limit
+  // of open descriptors.
+  std::FILE* open_input(const std::string& name, bool early, bool& failed) {
+    if (name == "-")
+      return stdin;
+    struct stat info {};
+    if (early && stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+      return nullptr;
+    std::FILE* input = std::fopen(name.c_str(), "rb");
+    if (input == nullptr && !(early && (errno == EMFILE || errno == ENFILE))) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
+                   reason(errno).c_str());
+      trouble_ = true;
+      failed = true;
+    }
+    return input;
+  }
+
+  static void close_inputs(const std::vector<std::FILE*>& inputs) {
+    for (std::FILE* input : inputs)
+      if (input != nullptr && input != stdin)
+        std::fclose(input);
   }
 
   bool open_output() {
@@ -76,26 +130,41 @@ private:
     if (chosen_.output.empty()) {
       output_ = stdout;
     } else {
-      output_ = std::fopen(chosen_.output.c_str(), "wb");
-      if (output_ == nullptr) {
-        std::fprintf(stderr, "sylvert: %s: %s\n", chosen_.output.c_str(), reason(errno).c_str());
+      if (const int error = file_.open(chosen_.output)) {
+        std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
+                     reason(error).c_str());
         return false;
       }
+      output_ = file_.stream();
     }
     writer_ = std::make_unique<output_writer>(output_);
     return true;
   }
 
+  // Writes what is left; an output file takes the place of the old one only after a run
+  // with no trouble, else the old one stays as it was.
   void close_output() {
     if (output_ == nullptr)
       return;
     write_error_ = writer_->finish();
-    if (output_ != stdout && std::fclose(output_) != 0 && write_error_ == 0)
-      write_error_ = errno;
+    if (output_ != stdout) {
+      if (const int error = file_.close(); error != 0 && write_error_ == 0)
+        write_error_ = error;
+    }
     if (write_error_ != 0) {
       std::fprintf(stderr, "sylvert: %s: write error: %s\n",
-                   chosen_.output.empty() ? "standard output" : chosen_.output.c_str(),
+                   chosen_.output.empty() ? "standard output"
+                                          : shown_on_terminal(chosen_.output).c_str(),
                    reason(write_error_).c_str());
+      trouble_ = true;
+    }
+    if (output_ == stdout)
+      return;
+    if (trouble_) {
+      file_.discard();
+    } else if (const int error = file_.replace()) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
+                   reason(error).c_str());
       trouble_ = true;
     }
   }
@@ -128,14 +197,11 @@ private:
     ++reports_;
     if (chosen_.quiet)
       return;
-    message = common::without_frame(message);
+    // An echo of the text may hold any byte: a control is shown, not obeyed.
+    const std::string shown_message = shown_on_terminal(common::without_frame(message));
     const std::lock_guard<std::mutex> guard(progress_.lock());
     progress_.clear();
-    // The message is written as bytes: an echo of the text may hold a NUL, which a
-    // format would take for its end.
-    std::fprintf(stderr, "%s:%llu:%llu: ", shown.c_str(), line, column);
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
+    std::fprintf(stderr, "%s:%llu:%llu: %s\n", shown.c_str(), line, column, shown_message.c_str());
   }
 
   std::unique_ptr<conversion> make_conversion(const options& settings, const output_sink& output,
@@ -183,8 +249,11 @@ private:
   // reports are written in order, the same bytes as one conversion. A line longer than
   // long_line is streamed as one through a conversion of its own, after the parts before
   // it, so that memory stays bounded whatever the line.
-  void convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
-                        const report_function& report_at, script_finder& script) {
+  // Returns whether anything was converted: not for an input that is empty or ended at
+  // once by a 0x1A; or that no thread could be started, before anything was read.
+  enum class parts_run { converted, nothing, no_thread };
+  parts_run convert_in_parts(unsigned jobs, const options& settings, const read_function& read,
+                             const report_function& report_at, script_finder& script) {
     constexpr std::size_t part_size = std::size_t{128} << 10;
     constexpr std::size_t long_line = std::size_t{1} << 20;
     // Romanised UTF-8 Tibetan is about 2.6 times as long as its text: its output string
@@ -209,45 +278,53 @@ private:
     // before, 0.175 s after, 12,430 page faults before, 4,443 after).
     std::vector<std::unique_ptr<char[]>> spare_texts;
     bool closing = false;
-    const auto work = [&] {
-      options later = settings;
-      later.text_starts = false;
+    std::exception_ptr failure; // the first of a worker (memory, most likely), thrown here
+
+    // A worker's conversion and the part it converts, made on this thread: a conversion
+    // that finds no memory, like a thread that cannot be started, means fewer workers.
+    struct worker {
       part* current = nullptr;
-      // With --check the text goes nowhere: only the reports are kept.
-      const output_sink output = [&](std::string_view bytes) {
-        if (!chosen_.check)
-          current->output.append(bytes);
-      };
-      const diagnostic_sink diagnostics = [&](const diagnostic& d) {
-        current->reports.push_back({d.line, d.column, std::string(d.message)});
-      };
-      const std::unique_ptr<conversion> own = make_conversion(later, output, diagnostics);
+      output_sink output;
+      diagnostic_sink diagnostics;
+      std::unique_ptr<conversion> own;
+    };
+    const auto work = [&](worker& me) {
       while (true) {
         {
           std::unique_lock<std::mutex> lock(mutex);
           queued.wait(lock, [&] { return closing || !waiting.empty(); });
           if (waiting.empty())
             return;
-          current = waiting.front();
+          me.current = waiting.front();
           waiting.pop_front();
         }
-        const std::string_view text = current->bytes();
-        if (!chosen_.check)
-          current->output.reserve(output_room(text.size()));
-        // A byte-order mark is skipped only where the input begins: the first part needs a
-        // conversion of its own (some 3.5 MiB to set up) only when it begins with one.
-        if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
-          const std::unique_ptr<conversion> first = make_conversion(settings, output, diagnostics);
-          first->feed(text);
-          first->finish();
-        } else {
-          own->feed(text);
-          own->finish();
+        part* const current = me.current;
+        try {
+          const std::string_view text = current->bytes();
+          if (!chosen_.check)
+            current->output.reserve(output_room(text.size()));
+          // A byte-order mark is skipped only where the input begins: the first part needs
+          // a conversion of its own (some 3.5 MiB to set up) only when it begins with one.
+          if (current->starts && text.starts_with("\xEF\xBB\xBF")) {
+            const std::unique_ptr<conversion> first =
+                make_conversion(settings, me.output, me.diagnostics);
+            first->feed(text);
+            first->finish();
+          } else {
+            me.own->feed(text);
+            me.own->finish();
+          }
+        } catch (...) {
+          const std::lock_guard<std::mutex> lock(mutex);
+          if (!failure)
+            failure = std::current_exception();
         }
         bool wanted = false;
         {
           const std::lock_guard<std::mutex> lock(mutex);
-          if (current->capacity == part_size) // its text is done with
+          // Its text is done with; kept with no allocation here, where memory that runs out
+          // would have no one to tell.
+          if (current->capacity == part_size && spare_texts.size() < spare_texts.capacity())
             spare_texts.push_back(std::move(current->text));
           else
             current->text.reset();
@@ -258,11 +335,51 @@ private:
           finished.notify_one();
       }
     };
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-      workers.emplace_back(work);
-
     std::deque<std::unique_ptr<part>> running;
+    std::vector<std::unique_ptr<worker>> crew;
+    std::vector<std::thread> workers;
+    crew.reserve(jobs);
+    workers.reserve(jobs);
+    spare_texts.reserve(2 * jobs + 2); // as many as there are parts at once
+    // However this ends, by an exception too, the workers are stopped and joined before
+    // the parts they convert are freed.
+    const stop_at_exit stop{[&] {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        waiting.clear();
+        closing = true;
+      }
+      queued.notify_all();
+      for (std::thread& thread : workers)
+        thread.join();
+    }};
+    options later = settings;
+    later.text_starts = false;
+    for (unsigned i = 0; i < jobs; ++i) {
+      try {
+        auto& me = *crew.emplace_back(std::make_unique<worker>());
+        // With --check the text goes nowhere: only the reports are kept.
+        me.output = [this, &me](std::string_view bytes) {
+          if (!chosen_.check)
+            me.current->output.append(bytes);
+        };
+        me.diagnostics = [&me](const diagnostic& d) {
+          me.current->reports.push_back({d.line, d.column, std::string(d.message)});
+        };
+        me.own = make_conversion(later, me.output, me.diagnostics);
+        workers.emplace_back(work, std::ref(me));
+      } catch (const std::bad_alloc&) {
+        if (workers.empty())
+          throw;
+        break;
+      } catch (const std::system_error&) {
+        if (workers.empty())
+          return parts_run::no_thread;
+        break;
+      }
+    }
+    jobs = static_cast<unsigned>(workers.size());
+
     bool written_any = false;
     unsigned long long lines = 0; // the line feeds before the next part to be written
     const auto write_oldest = [&] {
@@ -272,6 +389,8 @@ private:
         awaited = &oldest;
         finished.wait(lock, [&] { return oldest.done; });
         awaited = nullptr;
+        if (failure)
+          std::rethrow_exception(failure);
       }
       if (written_any && chosen_.utf16)
         skip_ = 2; // one byte-order mark for the whole input
@@ -415,24 +534,17 @@ private:
       start(std::move(filling));
     while (!running.empty())
       write_oldest();
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      closing = true;
-    }
-    queued.notify_all();
-    for (std::thread& worker : workers)
-      worker.join();
+    return written_any ? parts_run::converted : parts_run::nothing;
   }
 
-  void convert_one(const std::string& name) {
+  // Converts an input, opened before, or nullptr for one to open now.
+  void convert_one(const std::string& name, std::FILE* input) {
     const bool standard_input = name == "-";
-    const std::string shown = standard_input ? "<stdin>" : name;
-    std::FILE* input = standard_input ? stdin : std::fopen(name.c_str(), "rb");
-    if (input == nullptr) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(errno).c_str());
-      trouble_ = true;
+    // The name as reports and the progress line show it.
+    const std::string shown = standard_input ? "<stdin>" : shown_on_terminal(name);
+    bool failed = false;
+    if (input == nullptr && (input = open_input(name, false, failed)) == nullptr)
       return;
-    }
     // A large file goes faster with the normaliser on a thread of its own.
     struct stat info {};
     const bool large = fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -455,6 +567,7 @@ private:
     // The way back reads UTF-16 too, which cannot be cut at line-feed bytes.
     if (chosen_.unicode)
       jobs = 1;
+    jobs = threads_that_fit(jobs);
 
     script_finder script;
     std::atomic<bool> script_reported{false};
@@ -490,7 +603,7 @@ private:
     progress_.start(shown, S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0);
     if (jobs > 1) {
       settings.threads = 1;
-      convert_in_parts(
+      const parts_run done = convert_in_parts(
           jobs, settings, read,
           [&](unsigned long long line, unsigned long long column, std::string_view m) {
             if (romanised())
@@ -498,7 +611,15 @@ private:
             report(shown, line, column, m);
           },
           script);
-    } else {
+      // With no part there was no conversion to write the byte-order mark that one
+      // conversion writes even for an empty text: it is written here, if no input before
+      // wrote it.
+      if (done == parts_run::nothing && chosen_.utf16 && !marked_)
+        write(std::string_view("\xFF\xFE", 2));
+      if (done == parts_run::no_thread)
+        jobs = 1; // converted below, on this thread alone
+    }
+    if (jobs == 1) {
       output_sink sink = output;
       if (!chosen_.unicode && (settings.format == output_format::utf8_lf ||
                                settings.format == output_format::utf8_crlf)) {
@@ -512,7 +633,15 @@ private:
             writer_->write_as_utf8(without_mark(bytes), lf);
         };
       }
-      const std::unique_ptr<conversion> converting = make_conversion(settings, sink, diagnostics);
+      std::unique_ptr<conversion> converting;
+      try {
+        converting = make_conversion(settings, sink, diagnostics);
+      } catch (const std::system_error&) {
+        if (settings.threads == 1)
+          throw;
+        settings.threads = 1; // no thread for the normaliser: all on this one
+        converting = make_conversion(settings, sink, diagnostics);
+      }
       converting->read_from(read);
       converting->finish();
     }
@@ -523,31 +652,48 @@ private:
       progress_.clear();
     }
     if (read_error != 0) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", name.c_str(), reason(read_error).c_str());
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
+                   reason(read_error).c_str());
       trouble_ = true;
     }
     if (standard_input)
       std::clearerr(stdin);
     else
       std::fclose(input);
-    if (chosen_.utf16)
+    if (chosen_.utf16) {
       skip_ = 2; // every later text's byte-order mark
+      marked_ = true;
+    }
   }
 
   bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
 
   const settings& chosen_;
   progress_line progress_;
+  output_file file_;
   std::FILE* output_ = nullptr;
   std::unique_ptr<output_writer> writer_;
   int write_error_ = 0;
   std::size_t skip_ = 0;
+  bool marked_ = false; // with --to=utf16: the output begins with its byte-order mark
   unsigned long long reports_ = 0;
   bool trouble_ = false;
 };
 
 } // namespace
 
-int run(const settings& chosen) { return runner(chosen).run(); }
+// Memory that runs out, or a thread that the system refuses where no fewer will do,
+// ends the run with a message and status 2, not an abort; the runner, unwound, removes
+// its output file and leaves the old one as it was.
+int run(const settings& chosen) {
+  try {
+    return runner(chosen).run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "sylvert: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sylvert: %s\n", e.what());
+  }
+  return 2;
+}
 
 } // namespace sylvert::command

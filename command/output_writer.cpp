@@ -7,15 +7,36 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace sylvert::command {
 
 output_writer::output_writer(std::FILE* file) : file_(file), space_(fileno(file)) {
-  thread_ = std::thread([this] { work(); });
+  // Room for every string the thread gives back, so that it allocates nothing there,
+  // where memory that runs out would have no one to tell.
+  written_.reserve(most_buffers);
+  kept_.reserve(most_kept);
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    direct_ = true; // no thread to be had: each piece is written as it is handed over
+  }
 }
 
-output_writer::~output_writer() { finish(); }
+// Reached without finish only when a run is abandoned: what waits is not written.
+output_writer::~output_writer() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.clear();
+    closing_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable())
+    thread_.join();
+  space_.release();
+}
 
 // A buffer written before, or a new one.
 std::string output_writer::free_buffer() {
@@ -116,6 +137,15 @@ void output_writer::hand_over_filling() {
 
 // Queues a piece for the thread, first waiting while too much is waiting.
 void output_writer::hand_over(piece next) {
+  if (direct_) {
+    if (error_ == 0)
+      error_ = write_piece(next);
+    if (next.buffer) {
+      next.bytes.clear();
+      written_.push_back(std::move(next.bytes));
+    }
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return waiting_bytes_ < waiting_limit; });
   waiting_bytes_ += next.bytes.size() - next.from;
@@ -138,16 +168,21 @@ void output_writer::work() {
         next.buffer || (next.bytes.capacity() <= most_kept_room && kept_.size() < most_kept);
     lock.unlock();
     const std::size_t size = next.bytes.size() - next.from;
-    const int error = failed ? 0 : write_piece(next);
+    int error = 0;
+    try {
+      error = failed ? 0 : write_piece(next);
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM; // for the encoding's buffers
+    }
     if (!kept)
       std::string().swap(next.bytes); // freed here, outside the lock
     next.bytes.clear();
     lock.lock();
     if (error_ == 0)
       error_ = error;
-    if (next.buffer)
+    if (next.buffer && written_.size() < written_.capacity())
       written_.push_back(std::move(next.bytes));
-    else if (kept)
+    else if (kept && !next.buffer)
       kept_.push_back(std::move(next.bytes));
     waiting_bytes_ -= size;
     changed_.notify_all();
@@ -164,7 +199,8 @@ int output_writer::finish() {
     closing_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable())
+    thread_.join();
   if (std::fflush(file_) != 0 && error_ == 0)
     error_ = errno != 0 ? errno : EIO;
   space_.release();

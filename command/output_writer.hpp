@@ -4,7 +4,8 @@
 // into the file then overlaps the conversion of the next ones instead of following it.
 // Small writes are copied into buffers that take turns; a whole string (the output of a
 // part converted on a thread of its own) is handed over as it is, with no copy. The
-// order and the bytes written are those of the calls.
+// order and the bytes written are those of the calls. Where no thread can be started, the
+// bytes are written on the caller's thread, the same bytes.
 
 #include "command/file_space.hpp"
 
@@ -24,7 +25,7 @@ namespace sylvert::command {
 class output_writer {
 public:
   explicit output_writer(std::FILE* file);
-  ~output_writer();
+  ~output_writer(); // without finish: what waits is dropped (a run abandoned)
   output_writer(const output_writer&) = delete;
   output_writer& operator=(const output_writer&) = delete;
 
@@ -67,6 +68,8 @@ private:
   // being filled, three buffers at most, and memory stays bounded whatever the pieces.
   // (Three waiting cost sylvert -j1 some 150 KiB more peak RSS and bought no speed.)
   static constexpr std::size_t waiting_limit = 2 * buffer_size;
+  // Buffers kept to be filled again: those that take turns, with some to spare.
+  static constexpr std::size_t most_buffers = 8;
   // UTF-16 is encoded this many units at a time into the thread's bytes.
   static constexpr std::size_t encoded_units = std::size_t{1} << 14;
   // Taken strings kept for reclaim: so many at most, each of so much room at most, so that
@@ -85,6 +88,7 @@ private:
   std::unique_ptr<char[]> encoded_;   // first needed
   bool closing_ = false;
   bool finished_ = false;
+  bool direct_ = false; // written on the caller's thread, where no thread could be started
   int error_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -103,7 +103,11 @@ void reverse_state::feed_from(std::size_t (*read)(void*, char*, std::size_t), vo
 }
 
 void reverse_state::finish() {
-  if (encoding_ == encoding::undecided && held_size_ > 0) {
+  if (encoding_ == encoding::undecided && held_size_ == 2 &&
+      ((held_[0] == 0xFF && held_[1] == 0xFE) || (held_[0] == 0xFE && held_[1] == 0xFF))) {
+    // A UTF-16 byte-order mark alone: an empty text, as sylvert3 writes one.
+    held_size_ = 0;
+  } else if (encoding_ == encoding::undecided && held_size_ > 0) {
     // Fewer bytes than a byte-order mark: UTF-8.
     encoding_ = encoding::utf8;
     const std::array<unsigned char, 4> bytes = held_;

@@ -141,7 +141,7 @@ TEST(OutputWriter, ReportsTheFirstWriteError) {
 TEST(OutputWriter, WritesNothingForNothing) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  { output_writer writer(file); } // finished by its destructor
+  { output_writer writer(file); } // its thread ended by its destructor
   EXPECT_EQ(read_back(file), "");
   std::fclose(file);
 }

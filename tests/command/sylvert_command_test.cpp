@@ -84,12 +84,26 @@ std::vector<command_case> command_cases() {
        bytes("\xFF\xFE\x40\x0F\x0B\x0F\r\0\n\0"),
        "",
        0},
-      // A NUL of the text is echoed in the report, on the error stream as in the text.
+      // A NUL of the text is echoed in the report: as it is in the text, escaped on the
+      // error stream.
       {"a NUL in a misspelt syllable",
        {},
        bytes("kax\0b\n"),
        bytes("\nkadz\0b - Illegal tibetan syllable - bad suffix\n\u0F0B\n"),
-       bytes("<stdin>:1:1: kadz\0b - Illegal tibetan syllable - bad suffix\n"),
+       "<stdin>:1:1: kadz\\x00b - Illegal tibetan syllable - bad suffix\n",
+       0},
+      // So is every control that a terminal would obey: CSI, OSC, BEL, BS, CR, DEL; the tab
+      // and other bytes stay. The text keeps them all (C1 controls as their code units).
+      {"controls in a misspelt syllable",
+       {},
+       bytes("kax\xC2\x9B"
+             "1m\xC2\x9D"
+             "0;t\a\b\r\x7F\0b\tc\x80\n"),
+       bytes("\nkadz\xC3\x82\xC2\x9B"
+             "1m\xC3\x82\xC2\x9D"
+             "0;t\a\b\r\x7F\0b\tc\xC2\x80 - Illegal tibetan syllable - bad suffix\n\u0F0B\n"),
+       "<stdin>:1:1: kadz\\u009b1m\\u009d0;t\\x07\\x08\\x0d\\x7f\\x00b\tc\x80 - Illegal "
+       "tibetan syllable - bad suffix\n",
        0},
       {"a missing file among others",
        {"nosuch.txt", "-"},
@@ -166,6 +180,14 @@ std::vector<command_case> command_cases() {
        "ka\U0001F600\nka\n",
        "<stdin>:1:2: no romanised form for U+1F600\n<stdin>:2:1: invalid UTF-16\n",
        0},
+      // An empty text as sylvert3 and --to=utf16 write it: the byte-order mark alone.
+      {"the way back from an empty UTF-16 text", {"--from=unicode"}, "\xFF\xFE", "", "", 0},
+      {"the way back from an empty UTF-16 text, checked",
+       {"--from=unicode", "--check"},
+       "\xFE\xFF",
+       "",
+       "",
+       0},
       {"the way back reports what it cannot spell",
        {"--from=unicode"},
        "\u0F40 \u0F04\u0F05\n",
@@ -241,6 +263,35 @@ TEST(Command, NamesTheOutputInAWriteError) {
     const run_result r = run_shell(sylvert + " text.txt " + c.arguments, "", dir.path());
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.err, text_reports + c.message) << c.arguments;
+  }
+}
+
+// File names and arguments, the user's bytes too, are shown with their controls escaped
+// in every message of the command: a report, a file that cannot be read, an output that
+// cannot be made, an unknown option.
+TEST(Command, ShowsControlsInNamesEscaped) {
+  const std::string escaped = "a\\x1bb\\u009bc.txt";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--check", "a\x1b"
+                   "b\xC2\x9B"
+                   "c.txt"},
+       escaped + ":1:1: kadz - Illegal tibetan syllable - bad suffix\n"},
+      {{"n\ro.txt"}, "sylvert: n\\x0do.txt: No such file or directory\n"},
+      {{"-o", "no/\x1b[2J.txt", "-"}, "sylvert: no/\\x1b[2J.txt: No such file or directory\n"},
+      {{"--b\x1b]0;t\a"}, "sylvert: unknown option '--b\\x1b]0;t\\x07'\n" + usage_hint},
+  };
+  temp_dir dir;
+  write_file(dir.file("a\x1b"
+                      "b\xC2\x9B"
+                      "c.txt"),
+             "kax\n");
+  for (const auto& c : cases) {
+    const run_result r = run_program(sylvert, c.args, "", dir.path());
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.err.find("kadz") != std::string::npos ? 1 : 2);
   }
 }
 
@@ -366,6 +417,44 @@ TEST(Command, WritesEveryLineEndCrLfWithCrlf) {
       run_program(sylvert, {"--from=unicode", "--crlf", "-q"}, tibetan, dir.path());
   EXPECT_EQ(back.out.find("\r\n"), std::string::npos);
   EXPECT_TRUE(back_crlf.out == crlf_of(back.out)) << "the way back: an LF without its CR";
+}
+
+// --to=utf16 writes one byte-order mark, on any number of threads, where an input has no
+// text: empty, or ended at once by 0x1A, first, alone or among others, a file or a pipe.
+TEST(Command, WritesOneByteOrderMarkWhateverTheInputs) {
+  const std::string mark = "\xFF\xFE";
+  const std::string ka = bytes("\x40\x0F\x0B\x0F\r\0\n\0");
+  const struct {
+    std::vector<std::string> inputs;
+    std::string input; // the standard input
+    std::string out;
+  } cases[] = {
+      {{"empty.txt"}, "", mark},
+      {{"-"}, "", mark},
+      {{"ended.txt"}, "", mark},
+      {{"empty.txt", "ka.txt"}, "", mark + ka},
+      {{"-", "ka.txt"}, "", mark + ka},
+      {{"ka.txt", "empty.txt"}, "", mark + ka},
+      {{"empty.txt", "ended.txt", "ka.txt", "empty.txt", "ka.txt"}, "", mark + ka + ka},
+      {{"empty.txt", "-"}, "ka\n", mark + ka},
+  };
+  temp_dir dir;
+  write_file(dir.file("empty.txt"), "");
+  write_file(dir.file("ended.txt"), "\x1A"
+                                    "ka\n");
+  write_file(dir.file("ka.txt"), "ka\n");
+  // sylvert3's bytes for an empty text: the mark alone.
+  const run_result three = run_shell(std::string(SYLVERT3) + " empty.txt stdout:", "", dir.path());
+  ASSERT_EQ(hex(three.out), hex(mark));
+  for (const auto& c : cases) {
+    for (const char* jobs : {"-j1", "-j2", "-j3", "-j4"}) {
+      std::vector<std::string> args{"--to=utf16", jobs};
+      args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+      const run_result r = run_program(sylvert, args, c.input, dir.path());
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(hex(r.out), hex(c.out)) << ::testing::PrintToString(args);
+    }
+  }
 }
 
 // --progress writes its line only to a terminal, and clears it before each report.

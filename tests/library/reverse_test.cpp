@@ -354,6 +354,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"invalid_encoding 1:2+1 invalid UTF-16 @4"}}),
     name_of_case());
 
+// A byte-order mark alone is an empty text of its encoding, fed whole or a byte at a
+// time: sylvert3 writes FF FE for an empty input. A byte more is a unit cut short.
+TEST(Reverse, ReadsAByteOrderMarkAloneAsAnEmptyText) {
+  const struct {
+    std::string bytes;
+    std::string text;
+    std::size_t invalid;
+  } cases[] = {
+      {std::string("\xFF\xFE", 2), "", 0},     {std::string("\xFE\xFF", 2), "", 0},
+      {std::string("\xEF\xBB\xBF", 3), "", 0}, {std::string("\xFF\xFE\x40", 3), "", 1},
+      {std::string("\xFF", 1), "", 1},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, c.bytes.size()}) {
+      std::string out;
+      std::vector<std::string> messages;
+      reverse_stage back([&](std::string_view bytes) { out += bytes; },
+                         [&](const diagnostic& d) { messages.emplace_back(d.message); }, utf8);
+      for (std::size_t at = 0; at < c.bytes.size(); at += chunk)
+        back.feed(std::string_view(c.bytes).substr(at, chunk));
+      back.finish();
+      EXPECT_EQ(out, c.text) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(messages.size(), c.invalid) << ::testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 TEST(Reverse, EwtsWritesTheSpaceAsUnderscoreAndTibetanDigitsAsDigits) {
   options ewts = utf8;
   ewts.ewts = true;

@@ -38,9 +38,25 @@ def read_sample():
         return sample.read()
 
 
+def shown_on_terminal(message):
+    """A message as the command shows it on its error stream: each control a terminal
+    would obey (below U+0020 but the tab, DEL, U+0080 to U+009F) escaped; the module's
+    records keep them."""
+    shown = []
+    for character in message:
+        code = ord(character)
+        if (code < 0x20 and character != "\t") or code == 0x7F:
+            shown.append(f"\\x{code:02x}")
+        elif 0x80 <= code <= 0x9F:
+            shown.append(f"\\u{code:04x}")
+        else:
+            shown.append(character)
+    return "".join(shown)
+
+
 def reports_of(result):
     """The module's reports as (line, column, message), to compare with the command's."""
-    return [(d.line, d.column, d.message) for d in result.diagnostics]
+    return [(d.line, d.column, shown_on_terminal(d.message)) for d in result.diagnostics]
 
 
 def command_reports(reports, errors="strict"):

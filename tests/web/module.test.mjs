@@ -35,7 +35,14 @@ function converted(bytes, options, sizes = [bytes.length || 1]) {
   return { bytes: concat(chunks), diagnostics };
 }
 
-const shown = (d) => ({ line: d.line, column: d.column, message: d.message.replace(/^[\n ]+|[\n ]+$/g, '') });
+// A report as the command shows it on its error stream: without the line feeds and spaces
+// that frame it in the text, each control a terminal would obey escaped (below U+0020 but
+// the tab, DEL, U+0080 to U+009F); the module's records keep them.
+const onTerminal = (message) => message.replace(/[\x00-\x08\x0a-\x1f\x7f]|[\x80-\x9f]/g,
+  (c) => c.charCodeAt(0) < 0x80 ? `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`
+    : `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+const shown = (d) => ({ line: d.line, column: d.column,
+  message: onTerminal(d.message.replace(/^[\n ]+|[\n ]+$/g, '')) });
 
 test('the sample converts to the command\'s bytes with its reports', needsNative, () => {
   const sample = readFileSync(samplePath);
