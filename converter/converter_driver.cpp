@@ -3,6 +3,7 @@
 
 #include "converter/line_scanner.hpp"
 #include "converter/syllable_end_marks.hpp"
+#include "converter/utf8_characters.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -34,6 +35,7 @@ converter_state::converter_state(const converter_settings& settings, common::byt
   sizes.block_bytes = std::clamp<std::size_t>(sizes.block_bytes, 1, block_size);
   sizes.output_units = std::clamp(sizes.output_units, largest_piece, code_buffer::capacity);
   tibetan_digits = settings.tibetan_digits;
+  utf8_text = settings.utf8_text;
   start_text();
 }
 
@@ -46,6 +48,7 @@ void converter_state::start_text() {
   in_long_syllable_ = false;
   holding_ = false;
   held_count_ = 0;
+  invalid_open_ = false;
   units_.clear();
   if (settings_.format == output_format::utf16le)
     units_.append(u'\uFEFF'); // the byte-order mark FF FE
@@ -81,6 +84,7 @@ void converter_state::feed_from(std::size_t (*read)(void* user, char* buffer, st
 void converter_state::finish() {
   const std::size_t held = common::restore_held(filter_, text() + carried_);
   convert_block(held, true);
+  close_invalid_utf8();
   write_units();
   start_text();
 }
@@ -103,8 +107,11 @@ void converter_state::convert_filtered(std::size_t size, bool last) {
   // Scan up to the last syllable end; at the end of the input, scan everything.
   std::size_t limit = size;
   if (!last) {
-    while (limit > 0 && !ends_syllable(text()[limit - 1]))
+    while (limit > 0 && !ends_syllable(text()[limit - 1], utf8_text))
       --limit;
+    // A character that the block's end cuts waits for the rest of its bytes.
+    if (utf8_text && limit == size)
+      limit = before_unfinished_sequence(text(), limit);
   }
   scan_text(limit);
   if (last)
@@ -143,7 +150,7 @@ void converter_state::begin_long_syllable(std::size_t limit, std::size_t size) {
 // Returns how many it dropped; the rest of the text then stands at text()[0].
 std::size_t converter_state::skip_long_syllable(std::size_t size, bool last) {
   std::size_t end = 0;
-  while (end < size && !ends_syllable(text()[end]))
+  while (end < size && !ends_syllable(text()[end], utf8_text))
     ++end;
   write_dropped({text(), end}, units_);
   if (end > 0)
@@ -214,6 +221,10 @@ void converter_state::scan_text(std::size_t end) {
     make_room(largest_piece);
     position += scan_step(view, position, units_, *this);
   }
+  // A run of bad bytes that the next block cannot go on with is reported now, before the
+  // reports of the normaliser that come after it.
+  if (invalid_open_ && invalid_end_ != text_offset_ + end)
+    close_invalid_utf8();
 }
 
 // Converts the text from position 1 while eight bytes are left to look at, and returns
@@ -284,6 +295,9 @@ origin_map::origin converter_state::find_origin(std::uint64_t at) {
 }
 
 void converter_state::deliver(const report& r, code_buffer& piece) {
+  if (r.kind == report_kind::invalid_encoding)
+    return take_invalid_utf8(r, piece);
+  close_invalid_utf8();
   const std::uint64_t begin = offset_of(r.named.data());
   const origin_map::origin start = find_origin(begin);
   common::located_report located{r.kind, start.position.line, start.position.column, 0,
@@ -303,6 +317,30 @@ void converter_state::deliver(const report& r, code_buffer& piece) {
   held_report& held = held_[held_count_++];
   held.report = located;
   std::copy_n(r.text.data(), std::min(r.text.size(), held.text.size()), held.text.data());
+}
+
+// Bad bytes right after the run before them (cut by the end of a block) lengthen its
+// report, and the U+FFFD the scanner wrote for them is taken back.
+void converter_state::take_invalid_utf8(const report& r, code_buffer& piece) {
+  const std::uint64_t begin = offset_of(r.named.data());
+  const std::uint64_t end = begin + r.named.size();
+  if (invalid_open_ && invalid_end_ == begin) {
+    piece.size = r.replaced_from;
+  } else {
+    close_invalid_utf8();
+    const origin_map::origin start = find_origin(begin);
+    invalid_ = {r.kind, start.position.line, start.position.column, 0, r.text, start.offset};
+    invalid_open_ = true;
+  }
+  invalid_.length = find_origin(end).offset - invalid_.offset;
+  invalid_end_ = end;
+}
+
+void converter_state::close_invalid_utf8() {
+  if (!invalid_open_)
+    return;
+  invalid_open_ = false;
+  reports_(invalid_);
 }
 
 void converter_state::append_input(std::string_view codes, code_buffer& piece) {

@@ -57,6 +57,11 @@ struct converter_settings {
   // a caller that feeds the later parts of one input as texts of their own turns it off.
   bool text_starts = true;
   limits sizes{};
+  // The text read as UTF-8, as the pipeline and the command read it: a character that is
+  // not ASCII ends the syllable before it and is copied, bytes that are no UTF-8 are
+  // reported and written as U+FFFD. Off, as for sylvert3, every byte is a letter code, and
+  // one from 0x80 up belongs to the syllable it stands in.
+  bool utf8_text = false;
 };
 
 // Where the letter code came from, for a conversion whose input was made from other text:
@@ -117,6 +122,8 @@ private:
     return text_offset_ + static_cast<std::uint64_t>(code - text());
   }
   origin_map::origin find_origin(std::uint64_t at);
+  void take_invalid_utf8(const report& r, code_buffer& piece);
+  void close_invalid_utf8();
 
   converter_settings settings_;
   common::byte_sink output_;
@@ -139,6 +146,12 @@ private:
   bool holding_ = false;
   std::array<held_report, 2> held_{};
   std::size_t held_count_ = 0;
+
+  // A run of bytes that are no UTF-8 is one report and one U+FFFD, also when the end of a
+  // block cuts it: its report waits until the run is known to have ended.
+  bool invalid_open_ = false;
+  std::uint64_t invalid_end_ = 0; // the offset after its last byte
+  common::located_report invalid_{};
 
   // An unfinished syllable at the end of a block is carried into the next one; more than
   // its first 128 codes are never needed to convert it exactly.

@@ -72,4 +72,9 @@ void reporter::report_spelling(report_kind kind, std::string_view failing, std::
   make({kind, failing, whole, from, {text_.data(), 1 + echoed + message.size()}}, piece);
 }
 
+void reporter::report_invalid_utf8(std::string_view bytes, code_buffer& piece) {
+  piece.append(u'\uFFFD');
+  make({report_kind::invalid_encoding, bytes, {}, piece.size - 1, invalid_utf8_text}, piece);
+}
+
 } // namespace sylvert::converter

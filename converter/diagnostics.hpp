@@ -55,6 +55,9 @@ inline constexpr std::array<std::string_view, 4> spelling_messages = {
 // code, and its message.
 inline constexpr std::size_t longest_spelling_report =
     1 + longest_echo_spelling * longest_syllable + longest_of(spelling_messages);
+// The report of bytes that are no UTF-8, in text read as UTF-8; the text has U+FFFD in
+// their place, whatever becomes of the other reports.
+inline constexpr std::string_view invalid_utf8_text = "invalid UTF-8";
 
 // A problem as the scanner or the analyser finds it.
 struct report {
@@ -85,6 +88,9 @@ public:
   // from.
   void report_spelling(report_kind kind, std::string_view failing, std::string_view whole,
                        std::size_t from, code_buffer& piece);
+  // Bytes that are no UTF-8, in text read as UTF-8: appends U+FFFD to piece and reports
+  // them, with nothing to write into the text or to replace.
+  void report_invalid_utf8(std::string_view bytes, code_buffer& piece);
 
   // With reports left out of the text, appends codes as their own input text; otherwise
   // does nothing. The converter calls it for the codes that a too-long syllable drops.
@@ -94,6 +100,10 @@ public:
   // the Extended Wylie scheme has them, rather than as themselves. The analyser asks the
   // reporter it is given, which is the conversion that owns it.
   bool tibetan_digits = false;
+  // Whether the text is read as UTF-8, as the pipeline reads romanised text: a character
+  // that is not ASCII ends the syllable before it and is copied as itself. The scanner
+  // asks, as the analyser asks for the digits.
+  bool utf8_text = false;
 
   // How many reports this reporter has made. Work during which the count stays the same
   // reported nothing.

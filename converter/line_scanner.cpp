@@ -2,8 +2,37 @@
 #include "converter/line_scanner.hpp"
 
 #include "converter/syllable_analyser.hpp"
+#include "converter/utf8_characters.hpp"
 
 namespace sylvert::converter {
+
+namespace {
+
+// The character at text[position], a byte from 0x80 up, or the bad bytes from there on.
+std::size_t copy_character(std::string_view text, std::size_t position, code_buffer& piece,
+                           reporter& reports) {
+  const utf8_character first = read_utf8(&text[position], text.size() - position);
+  if (first.valid) {
+    if (first.value < 0x10000) {
+      piece.append(static_cast<char16_t>(first.value));
+    } else {
+      piece.append(static_cast<char16_t>(0xD7C0 + (first.value >> 10)));
+      piece.append(static_cast<char16_t>(0xDC00 | (first.value & 0x3FF)));
+    }
+    return first.length;
+  }
+  std::size_t end = position + first.length;
+  while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
+    const utf8_character next = read_utf8(&text[end], text.size() - end);
+    if (next.valid)
+      break;
+    end += next.length;
+  }
+  reports.report_invalid_utf8(text.substr(position, end - position), piece);
+  return end - position;
+}
+
+} // namespace
 
 std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece,
                       reporter& reports) {
@@ -26,11 +55,14 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
     piece.append(u' ');
     return 1;
   default:
+    if (reports.utf8_text && static_cast<unsigned char>(text[position]) >= 0x80)
+      return copy_character(text, position, piece, reports);
     break;
   }
 
+  const std::array<bool, 256>& ends = reports.utf8_text ? syllable_ends_in_utf8 : syllable_ends;
   std::size_t end = position;
-  while (end < text.size() && !ends_syllable(text[end]))
+  while (end < text.size() && !ends[static_cast<unsigned char>(text[end])])
     ++end;
   const std::size_t length = end - position;
   if (length == 0) { // a bracket

@@ -13,7 +13,8 @@
 namespace sylvert::converter {
 
 // A syllable runs up to the first of these eight characters; every other byte, "+" and
-// the digits included, belongs to it.
+// the digits included, belongs to it. In text read as UTF-8, a byte from 0x80 up ends it
+// too: each character that is not ASCII is copied as itself.
 inline constexpr std::string_view syllable_end_characters("\n /,{}()", 8);
 
 // A set of bytes as a table by byte value.
@@ -25,6 +26,12 @@ constexpr std::array<bool, 256> byte_set(std::string_view members) {
 }
 
 inline constexpr std::array<bool, 256> syllable_ends = byte_set(syllable_end_characters);
+inline constexpr std::array<bool, 256> syllable_ends_in_utf8 = [] {
+  std::array<bool, 256> set = syllable_ends;
+  for (std::size_t byte = 0x80; byte < set.size(); ++byte)
+    set[byte] = true;
+  return set;
+}();
 
 // After these a line end gets no tsheg of its own.
 inline constexpr std::array<bool, 256> closes_a_line = byte_set("/,}\n");
@@ -43,6 +50,9 @@ inline std::size_t write_line_end(char before, char16_t* out) noexcept {
 constexpr bool ends_syllable(char c) noexcept {
   return syllable_ends[static_cast<unsigned char>(c)];
 }
+constexpr bool ends_syllable(char c, bool utf8_text) noexcept {
+  return (utf8_text ? syllable_ends_in_utf8 : syllable_ends)[static_cast<unsigned char>(c)];
+}
 
 // Consumes the piece at text[position] and appends its code units to piece; its problems
 // are reported through reports. Returns the number of characters consumed: at least 1, at
@@ -52,6 +62,11 @@ constexpr bool ends_syllable(char c) noexcept {
 // text. text[position - 1], when there is one, is the character before the position; a
 // line end is preceded by a tsheg unless that character is "/", "," or "}", or the line
 // end stands alone on its line (no character before it, or a line feed).
+//
+// With reports.utf8_text, a character that is not ASCII is a piece of its own, its code
+// units copied (two, a surrogate pair, beyond U+FFFF); bytes that are no UTF-8 are one
+// piece up to the next ASCII byte or character, written as U+FFFD and reported. text must
+// then hold the whole of a sequence that its last bytes begin, unless the text ends there.
 std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& piece,
                       reporter& reports);
 

@@ -15,8 +15,8 @@ namespace sylvert::converter {
 enum class output_format : std::uint8_t { utf16le, utf8_lf, utf8_crlf };
 
 // Writes units[0, size) to sink in format. Changes units (byte order on a big-endian
-// machine). No surrogate is ever among them: every unit is one character of the Basic
-// Multilingual Plane.
+// machine). A surrogate among them is always one of a pair, a character copied from text
+// read as UTF-8; every other unit is one character of the Basic Multilingual Plane.
 void write_encoded(output_format format, char16_t* units, std::size_t size,
                    const common::byte_sink& sink);
 

@@ -8,7 +8,9 @@
 // U+0F66 U+0F0B, and a tsheg after a shad, "/" alone, as U+0F0B. What scan_step writes
 // for such a run depends on nothing else, but for a line end, which looks back at the byte
 // before it: a line end after a syllable is remembered with it, a line end alone is not.
-// Runs that reported anything are never remembered: each occurrence reports itself.
+// Runs that reported anything are never remembered: each occurrence reports itself. In text
+// read as UTF-8, a character that is not ASCII ends a syllable but has no mark: a run holds
+// it whole and is remembered with it ("ka—/" is U+0F40 U+2014 U+0F0B wherever it stands).
 //
 // The key is the run, up to eight bytes (seven codes and their end), as one word, first
 // byte lowest. Its end byte is not NUL, so no key is 0, which marks an empty place.

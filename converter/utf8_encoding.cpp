@@ -59,8 +59,11 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
     const __m128i in_block = _mm_cmpeq_epi16(_mm_and_si128(eight, high_bytes), tibetan);
     if (_mm_movemask_epi8(in_block) != 0xFFFF) {
-      out = encode_utf8_plain(units, from, from + 8, size, lf, out);
-      from += 8;
+      // With the last unit's partner if the eight end in the first unit of a pair, which
+      // is then not the last unit before to.
+      const std::size_t taken = is_high_surrogate(units[from + 7]) ? 9 : 8;
+      out = encode_utf8_plain(units, from, from + taken, size, lf, out);
+      from += taken;
       continue;
     }
     const __m128i second =
@@ -94,6 +97,14 @@ encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std:
   while (to - from >= 16) {
     const __m512i unit = _mm512_maskz_cvtepu16_epi32(
         all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + from)));
+    if (_mm512_cmplt_epu32_mask(_mm512_sub_epi32(unit, _mm512_set1_epi32(0xD800)),
+                                _mm512_set1_epi32(0x800)) != 0) [[unlikely]] {
+      // A surrogate pair among them: these sixteen, and a partner after them, unit by unit.
+      const std::size_t taken = is_high_surrogate(units[from + 15]) ? 17 : 16;
+      out = encode_utf8_plain(units, from, from + taken, size, lf, out);
+      from += taken;
+      continue;
+    }
     const __mmask16 one_byte = _mm512_cmplt_epu32_mask(unit, _mm512_set1_epi32(0x80));
     const __mmask16 two_bytes = _mm512_cmplt_epu32_mask(unit, _mm512_set1_epi32(0x800));
     const __m512i last = _mm512_maskz_slli_epi32(
@@ -153,6 +164,13 @@ char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to,
         word = __builtin_bswap32(word);
       std::memcpy(out, &word, sizeof word);
       out += 3;
+    } else if (is_high_surrogate(static_cast<char16_t>(unit))) {
+      const char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00);
+      out[0] = static_cast<char>(0xF0 | (c >> 18));
+      out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out[3] = static_cast<char>(0x80 | (c & 0x3F));
+      out += 4;
     } else if (unit >= 0x800) {
       out[0] = static_cast<char>(0xE0 | (unit >> 12));
       out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));

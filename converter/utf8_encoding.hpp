@@ -7,6 +7,10 @@
 // units of any kind (AVX-512), chosen at run time by what the processor has; the tests
 // compare each the processor has with the plain one.
 //
+// A character beyond U+FFFF, which the converter copies from text read as UTF-8, is a
+// surrogate pair of units and four bytes of UTF-8; the vector paths leave the units around
+// a pair to the plain one.
+//
 // The converter writes every line end as CR LF, and no other CR stands directly before an
 // LF among its units; the frames of the reports written into the text are LF alone, as
 // sylvert3 writes them in UTF-16. So in LF form a CR directly before an LF is left out, and
@@ -19,9 +23,13 @@
 
 namespace sylvert::converter {
 
+// The first unit of a surrogate pair.
+constexpr bool is_high_surrogate(char16_t unit) noexcept { return unit >= 0xD800 && unit < 0xDC00; }
+
 // Encodes units[from, to) into out, which has room for three bytes a unit and one more;
 // units[to], where to < size, and units[from - 1], where from > 0, are looked at for the
-// CR LF rules. Returns the end of the bytes written.
+// CR LF rules. No surrogate pair may be cut by from or to. Returns the end of the bytes
+// written.
 char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept;
 // The same bytes, by the fastest path the processor has.

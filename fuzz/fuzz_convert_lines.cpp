@@ -14,6 +14,8 @@
 //   a remembered-run cache of a few places;
 // - for romanised text generated from the input, its letter code converted as the
 //   reference converter converts it;
+// - read as UTF-8, as the pipeline reads letter code, in tiny blocks: the reference's
+//   characters, each run of bytes that are no UTF-8 one U+FFFD and one report;
 // - through a stream that fails, a read error after the text read before it, converted
 //   whole; a write error, with the bytes written before it the start of the output.
 
@@ -145,6 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::input_state<converter::converter_state> tiny(tiny_sizes);
   fuzz::expect_same_runs(whole, tiny.loop(), normal.loop(), bytes, byte_order_mark_size, data,
                          size);
+
+  // Read as UTF-8 in the same tiny blocks, which end inside sequences and runs of bad bytes.
+  converter::converter_settings utf8_settings = tiny_sizes;
+  utf8_settings.utf8_text = true;
+  fuzz::input_state<converter::converter_state> utf8(utf8_settings);
+  const fuzz::run_result as_utf8 = fuzz::run_line_loop(utf8.loop(), bytes);
+  const testing::reference::converted_text by_reference = testing::reference::convert(text, true);
+  std::string spelling_reports = as_utf8.err;
+  std::size_t invalid = 0;
+  constexpr std::string_view invalid_text = "invalid UTF-8";
+  for (std::size_t at; (at = spelling_reports.find(invalid_text)) != std::string::npos; ++invalid)
+    spelling_reports.erase(at, invalid_text.size());
+  if (as_utf8.out != testing::converted(by_reference.units) ||
+      spelling_reports != by_reference.reports || invalid != by_reference.invalid_utf8)
+    input.fail("read as UTF-8, the converter writes what the reference converter writes");
 
   // The letter code of romanised text made of the generator's pieces, one for each of the
   // first 256 bytes: the way from romanised text, both stages by their references.

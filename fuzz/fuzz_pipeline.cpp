@@ -3,9 +3,9 @@
 // over romanised text made of the generator's pieces from it, each with a pipeline of its
 // own made for the input. Beside running clean under the sanitizers, every text must give:
 // - the output that the two references give one after the other, the reference
-//   normaliser's letter code converted by the reference converter: the bytes of sylvert1
-//   | sylvert3, which share nothing with the references but the rule table, the spellings
-//   and the echo;
+//   normaliser's letter code converted by the reference converter reading it as UTF-8:
+//   for ASCII, the bytes of sylvert1 | sylvert3, which share nothing with the references
+//   but the rule table, the spellings and the echo;
 // - the same reports as those two make, each once;
 // - the same with tiny blocks of both stages, the smallest output buffer and a cache of
 //   a few places.
@@ -72,11 +72,12 @@ std::vector<std::string> cut_reports(std::string_view texts, bool converter) {
 pipeline_result by_references(std::string_view text) {
   const testing::reference_text letter_code = testing::normalise_reference(std::string(text));
   const testing::reference::converted_text converted =
-      testing::reference::convert(testing::text_mode(letter_code.letter_code));
+      testing::reference::convert(testing::text_mode(letter_code.letter_code), true);
   pipeline_result result{testing::converted(converted.units),
                          cut_reports(letter_code.reports, false)};
   for (std::string& report : cut_reports(converted.reports, true))
     result.reports.push_back(std::move(report));
+  result.reports.insert(result.reports.end(), converted.invalid_utf8, "invalid UTF-8");
   std::sort(result.reports.begin(), result.reports.end());
   return result;
 }

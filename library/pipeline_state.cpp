@@ -10,7 +10,7 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                                common::byte_sink output, common::report_sink reports,
                                const pipeline_limits& sizes)
     : reports_(reports), threaded_(SYLVERT_PIPELINE_THREADS && threads > 1),
-      converter_({format, inline_reports, false, ewts, true, sizes.converter}, output,
+      converter_({format, inline_reports, false, ewts, true, sizes.converter, true}, output,
                  {&take_converter_report, this}, this),
       normaliser_({true,
                    threaded_ ? ring_size : 2,

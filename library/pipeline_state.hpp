@@ -2,6 +2,8 @@
 #pragma once
 // Romanised text to Tibetan in one pass: the normaliser's letter code goes straight to the
 // converter, block by block, and the converter's reports are placed in the romanised text.
+// The normaliser copies each byte from 0x80 up, so a character that is not ASCII reaches
+// the converter whole, which reads the letter code as UTF-8 and copies it.
 //
 // The letter code keeps no trace of where each byte came from; the pipeline finds it when
 // a report needs it, by stepping through the romanised block again with the normaliser's

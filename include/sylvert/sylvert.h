@@ -56,7 +56,7 @@ typedef enum sylvert_kind {
   SYLVERT_BAD_POSTSUFFIX = 5,
   SYLVERT_BAD_PREFIX_CLUSTER = 6,
   SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
-  SYLVERT_INVALID_ENCODING = 8   /* the way back: "invalid UTF-8", the bytes skipped */
+  SYLVERT_INVALID_ENCODING = 8   /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
 } sylvert_kind;
 
 typedef enum sylvert_status {

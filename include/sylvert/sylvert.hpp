@@ -39,7 +39,8 @@ enum class diagnostic_kind : std::uint8_t {
   bad_postsuffix,     // "... - Illegal tibetan syllable - bad postsuffix"
   bad_prefix_cluster, // "... - Illegal tibetan syllable - bad prefix cluster"
   no_romanised_form,  // the way back: "no romanised form for U+0F04", the characters copied
-  invalid_encoding,   // the way back: "invalid UTF-8" (or UTF-16), the bytes skipped
+  invalid_encoding,   // the way back: "invalid UTF-8" (or UTF-16), the bytes skipped; the
+                      // pipeline: "invalid UTF-8", the bytes written as U+FFFD
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the
@@ -139,10 +140,13 @@ public:
 };
 
 // Romanised text to Tibetan in one pass: the bytes of sylvert1 and sylvert3 one after the
-// other, with the reports of both stages placed in the romanised text and made in the
-// order of their places (a capital first where a syllable's report begins at the same
-// place; the reports of a syllable longer than a block come at its end). If a callback
-// throws, the exception reaches the caller and the object can only be destroyed.
+// other, but that the text is read as UTF-8: a character that is not ASCII (Tibetan
+// script among them) ends the syllable before it and is copied as itself, and bytes that
+// are no UTF-8 are written as U+FFFD and reported, each run of them once. The reports of
+// both stages are placed in the romanised text and made in the order of their places (a
+// capital first where a syllable's report begins at the same place; the reports of a
+// syllable longer than a block come at its end). If a callback throws, the exception
+// reaches the caller and the object can only be destroyed.
 class SYLVERT_API pipeline : public conversion {
 public:
   explicit pipeline(output_sink output, diagnostic_sink diagnostics = {},

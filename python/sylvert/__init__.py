@@ -66,12 +66,14 @@ def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
 
     text is a str (taken as UTF-8), or bytes of romanised text read from a file:
     any bytes convert, NUL and bytes 0x80 to 0xFF included, and .text is what the
-    sylvert command writes for them, which copies each byte 0x80 to 0xFF as the
-    character of that value ("é", two bytes in UTF-8, comes back as "Ã©"). A
-    message echoes the input's bytes, decoded as UTF-8, with a byte that is not
-    UTF-8 as a lone surrogate (the "surrogateescape" error handler), and a str's
-    lone surrogates from that handler stand for their bytes again. CR LF line ends
-    read as LF; a byte 0x1A ends the text.
+    sylvert command writes for them. The bytes are read as UTF-8: a character that
+    is not ASCII ("é", "—", Tibetan script) ends the syllable before it and comes
+    back as it stands, and bytes that are no UTF-8 come back as U+FFFD, each run
+    of them an "invalid_encoding" diagnostic. A message echoes the input's bytes,
+    decoded as UTF-8, with a byte that is not UTF-8 as a lone surrogate (the
+    "surrogateescape" error handler), and a str's lone surrogates from that
+    handler stand for their bytes again. CR LF line ends read as LF; a byte 0x1A
+    ends the text.
 
     ewts: the conventions of Extended Wylie: "_" is a space, the digits become
     Tibetan digits.

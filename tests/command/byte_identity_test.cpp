@@ -2,7 +2,10 @@
 // The two byte identities of the sylvert command, on generated inputs of every kind (the
 // generators of the robustness tests and the fuzz targets) and on any number of threads:
 // sylvert --to=utf16 FILE writes the bytes of sylvert1 FILE stdout: | sylvert3 stdin:,
-// and sylvert FILE those bytes as UTF-8 with each CR LF as LF.
+// and sylvert FILE those bytes as UTF-8 with each CR LF as LF. That holds for ASCII, so
+// each input is also taken with its bytes from 0x80 up made ASCII; as it is, the second
+// stage reads sylvert1's letter code as UTF-8, as the command reads the text.
+#include "tests/command/two_stages.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/generated_text.hpp"
 #include "tests/support/process.hpp"
@@ -45,20 +48,35 @@ protected:
   temp_dir dir;
 };
 
+// Each byte from 0x80 up as the ASCII byte of its low seven bits, but for 0x9A, which would
+// become the end mark 0x1A.
+std::string made_ascii(std::string text) {
+  for (char& byte : text)
+    if ((byte & 0x80) != 0)
+      byte = byte == '\x9A' ? 'z' : static_cast<char>(byte & 0x7F);
+  return text;
+}
+
 TEST_P(ByteIdentity, HoldsOnEveryNumberOfThreads) {
-  write_file(dir.file("in.txt"), GetParam().make());
-  const run_result piped = run_shell(
-      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
-  ASSERT_EQ(piped.status, 0);
-  const std::string utf8 = utf8_lf_of(piped.out);
-  for (const char* jobs : {"-j1", "-j2", "-j4"}) {
-    const run_result utf16 =
-        run_program(SYLVERT, {"--to=utf16", "-q", jobs, "in.txt"}, "", dir.path());
-    EXPECT_EQ(utf16.status, 0) << jobs;
-    EXPECT_TRUE(utf16.out == piped.out) << jobs << ": --to=utf16 differs from the pipe";
-    const run_result plain = run_program(SYLVERT, {"-q", jobs, "in.txt"}, "", dir.path());
-    EXPECT_EQ(plain.status, 0) << jobs;
-    EXPECT_TRUE(plain.out == utf8) << jobs << ": the UTF-8 differs from the pipe's as UTF-8";
+  const std::string text = GetParam().make();
+  for (const bool ascii : {true, false}) {
+    const std::string input = ascii ? made_ascii(text) : text;
+    write_file(dir.file("in.txt"), input);
+    const run_result piped = through_two_stages(dir);
+    ASSERT_EQ(piped.status, 0);
+    const std::string utf8 = utf8_lf_of(piped.out);
+    const char* const which = ascii ? "made ASCII" : "as it is";
+    for (const char* jobs : {"-j1", "-j2", "-j4"}) {
+      const run_result utf16 =
+          run_program(SYLVERT, {"--to=utf16", "-q", jobs, "in.txt"}, "", dir.path());
+      EXPECT_EQ(utf16.status, 0) << jobs;
+      EXPECT_TRUE(utf16.out == piped.out)
+          << which << " " << jobs << ": --to=utf16 differs from the pipe";
+      const run_result plain = run_program(SYLVERT, {"-q", jobs, "in.txt"}, "", dir.path());
+      EXPECT_EQ(plain.status, 0) << jobs;
+      EXPECT_TRUE(plain.out == utf8)
+          << which << " " << jobs << ": the UTF-8 differs from the pipe's as UTF-8";
+    }
   }
 }
 

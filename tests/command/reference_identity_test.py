@@ -8,8 +8,11 @@ usage: reference_identity_test.py SYLVERT SYLVERT1 SYLVERT3 DATA_DIRECTORY
 
 For every file, `sylvert --to=utf16` must give the bytes of `sylvert1 | sylvert3`, and
 `sylvert` those bytes decoded as UTF-16 with each CR LF as LF; with --reports=none, every
-output line stands for its input line. Exits 0, 1 on a difference, 77 (skipped) without
-the data.
+output line stands for its input line. That holds for ASCII: the command reads the text as
+UTF-8 and copies each character that is not ASCII, where sylvert3 takes each byte as a
+letter code. So a file that is not ASCII is compared with each such character as "?", and
+the command must keep every one of them in its UTF-8 from the file as it is. Exits 0, 1 on
+a difference, 77 (skipped) without the data.
 """
 
 import os
@@ -50,6 +53,18 @@ def main():
                 with open(text, "rb") as etext_file:
                     rows = etext_file.read().split(b"\n")[:-1]
                 name = os.path.basename(name)
+            with open(text, "rb") as original:
+                characters = original.read().decode("utf-8")
+            kept = sorted({c for c in characters if not c.isascii()})
+            if kept:
+                keeps = run([sylvert, text]).decode("utf-8")
+                same = all(keeps.count(c) == characters.count(c) for c in kept)
+                shown = "same" if same else "DIFFERENT"
+                print(f"{os.path.basename(name)}: {len(kept)} characters not ASCII, kept: {shown}")
+                failures += 0 if same else 1
+                text = os.path.join(work, "ascii.txt")
+                with open(text, "wb") as out:
+                    out.write(characters.encode("ascii", "replace"))
             first = subprocess.Popen([sylvert1, text, "stdout:"], stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL)
             piped = run([sylvert3, "stdin:", "stdout:"], stdin=first.stdout)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The sylvert command run as a user runs it: its options, messages and exit statuses, and
 // its bytes against the two programs through a pipe.
+#include "tests/command/two_stages.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/dependency.hpp"
 #include "tests/support/process.hpp"
@@ -125,13 +126,38 @@ std::vector<command_case> command_cases() {
        "\u0F40\u0F0B\n",
        "",
        0},
-      // The script's bytes are echoed as the code units of their values, as in sylvert3.
+      // The script is copied as it stands, with a warning.
       {"Tibetan script in romanised text",
        {},
        "ka \u0F40\n",
-       "\u0F40\u0F0B\n\u00E0\u00BD\u0080 - Illegal tibetan syllable - no vowel\n\u0F0B\n",
-       "<stdin>:1:4: Tibetan script in romanised input (use --from=unicode to romanise it)\n"
-       "<stdin>:1:4: \u0F40 - Illegal tibetan syllable - no vowel\n",
+       "\u0F40\u0F0B\u0F40\u0F0B\n",
+       "<stdin>:1:4: Tibetan script in romanised input (use --from=unicode to romanise it)\n",
+       0},
+      // Text that is not ASCII is read as UTF-8 and each character copied, in either form.
+      {"characters that are not ASCII",
+       {},
+       "ka \u2014 kha \u00E9 \u4E2D\u6587 \U0001F600\n",
+       "\u0F40\u0F0B\u2014\u0F0B\u0F41\u0F0B\u00E9\u0F0B\u4E2D\u6587\u0F0B\U0001F600\u0F0B\n",
+       "",
+       0},
+      {"characters that are not ASCII in UTF-16",
+       {"--to=utf16"},
+       "ka \u2014 kha \u00E9 \u4E2D\u6587 \U0001F600\n",
+       converted(u"\u0F40\u0F0B\u2014\u0F0B\u0F41\u0F0B\u00E9\u0F0B\u4E2D\u6587\u0F0B\U0001F600"
+                 u"\u0F0B\r\n"),
+       "",
+       0},
+      {"characters that are not ASCII with reports left out",
+       {"--reports=none"},
+       "ka\u2019 kax\u2014\n",
+       "\u0F40\u2019\u0F0Bkax\u2014\u0F0B\n",
+       "<stdin>:1:7: kadz - Illegal tibetan syllable - bad suffix\n",
+       0},
+      {"bytes that are no UTF-8",
+       {},
+       "ka\x80 \xE2\x80\n",
+       "\u0F40\uFFFD\u0F0B\uFFFD\u0F0B\n",
+       "<stdin>:1:3: invalid UTF-8\n<stdin>:1:5: invalid UTF-8\n",
        0},
       // 0x1A ends the input: what follows is not looked at.
       {"Tibetan script after the end mark", {"--check"}, "ka\n\x1A\u0F40\n", "", "", 0},
@@ -311,15 +337,8 @@ std::string sample() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The command's bytes against the two programs through a pipe, on the sample with a few
-// hostile lines: UTF-16 the same bytes, UTF-8 those bytes decoded with LF line ends.
-TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
-  temp_dir dir;
-  const std::string input = sample() + "Kax {ga} \x80\xFF\r\n" + std::string(300, 'k') + "a/\nka";
-  write_file(dir.file("in.txt"), input);
-  const run_result piped = run_shell(
-      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
-  ASSERT_EQ(piped.status, 0);
+// The command's output and reports for in.txt, on one thread, against those of the stages.
+void expect_the_bytes_of(const run_result& piped, const temp_dir& dir) {
   const run_result utf16 = run_program(sylvert, {"--to=utf16", "-q", "in.txt"}, "", dir.path());
   EXPECT_EQ(hex(utf16.out), hex(piped.out));
   const run_result utf8 = run_program(sylvert, {"in.txt"}, "", dir.path());
@@ -348,6 +367,22 @@ TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
   std::sort(messages.begin(), messages.end());
   std::sort(printed.begin(), printed.end());
   EXPECT_EQ(messages, printed);
+}
+
+// The command's bytes against the two programs through a pipe, on the sample with a few
+// hostile lines: UTF-16 the same bytes, UTF-8 those bytes decoded with LF line ends. Bytes
+// from 0x80 up are read as UTF-8, not as sylvert3 reads them: with them, sylvert1's letter
+// code read so is the second stage.
+TEST(Command, GivesTheBytesOfTheTwoProgramsThroughAPipe) {
+  for (const std::string hostile : {"\x01\x7F", "\x80\xFF \u00E9\u2014\U0001F600"}) {
+    temp_dir dir;
+    const std::string input =
+        sample() + "Kax {ga} " + hostile + "\r\n" + std::string(300, 'k') + "a/\nka";
+    write_file(dir.file("in.txt"), input);
+    const run_result piped = through_two_stages(dir);
+    ASSERT_EQ(piped.status, 0);
+    expect_the_bytes_of(piped, dir);
+  }
 }
 
 // Each byte LF as CR LF.
@@ -402,8 +437,7 @@ TEST(Command, WritesEveryLineEndCrLfWithCrlf) {
               inline_reports)
         << shown;
   }
-  const run_result piped = run_shell(
-      std::string(SYLVERT1) + " in.txt stdout: | " + SYLVERT3 + " stdin: stdout:", "", dir.path());
+  const run_result piped = through_two_stages(dir);
   ASSERT_EQ(piped.status, 0);
   for (const char* jobs : {"-j1", "-j2"}) {
     const run_result utf16 =
@@ -482,14 +516,16 @@ TEST(Command, ShowsProgressOnATerminalOnly) {
 // Lines are independent, so the command may cut a text at line ends and convert the parts
 // on several threads: every number of them gives the bytes and reports of one, with lines
 // far longer than a part (streamed as one), a byte-order mark at the start of the input
-// and at the start of later lines, CR LF, capitals, and the byte 0x1A that ends it all.
+// and at the start of later lines, CR LF, capitals, characters that are not ASCII and
+// bytes that are no UTF-8, and the byte 0x1A that ends it all.
 TEST(Command, GivesTheSameOnAnyNumberOfThreads) {
   temp_dir dir;
   std::string text = "\xEF\xBB\xBF";
   for (int round = 0; text.size() < 6'000'000; ++round) {
     text += sample();
     text += "\xEF\xBB\xBF"
-            "ka Kax {ga}\r\n";
+            "ka Kax {ga}\r\n"
+            "ka\u2014kha \u00E9\U0001F600 \x80\xE2\x80\n";
     if (round % 7 == 3)
       text += std::string(1'500'000 + round, 'k') + "a/ ga\n";
   }

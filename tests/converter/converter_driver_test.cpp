@@ -157,6 +157,64 @@ TEST(ConverterState, FindsRunsOfEveryLengthAcrossTheWordsOfMarks) {
   EXPECT_TRUE(convert_with(text, {300, largest_piece, 1}) == expected);
 }
 
+// Read as UTF-8, as the pipeline reads it: characters of two to four bytes and bytes that
+// are no UTF-8, beside syllables, inside them, in runs short enough to be remembered and
+// after long syllables, cut by blocks of every small size, so that a block ends inside
+// each sequence and each run of bad bytes; in UTF-16 and in UTF-8.
+TEST(ConverterState, CopiesCharactersOfTextReadAsUtf8WhateverTheBlocks) {
+  static const char* const words[] = {"ka",
+                                      "saRs",
+                                      "/",
+                                      " ",
+                                      "\n",
+                                      "\xC3\xA9",
+                                      "\xE2\x80\x94",
+                                      "\xE4\xB8\xAD",
+                                      "\xF0\x9F\x98\x80",
+                                      "\xE0\xBD\x80",
+                                      "\x80",
+                                      "\xE2\x80",
+                                      "\xC0\xAF",
+                                      "\xED\xA0\x80",
+                                      "\xF4\x90\x80\x80",
+                                      "\xFF",
+                                      "kax",
+                                      "(",
+                                      ")",
+                                      "{"};
+  std::mt19937 random(4);
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += words[random() % std::size(words)];
+  text += std::string(200, 'k') + "\xE2\x80\x94" + std::string(200, 'k') + "\xF0\x9F";
+  const testing::reference::converted_text expected = testing::reference::convert(text, true);
+  for (const output_format format : {output_format::utf16le, output_format::utf8_lf})
+    for (const std::size_t block_bytes : {1, 2, 3, 5, 7, 300, 65536}) {
+      std::string out;
+      std::size_t invalid = 0;
+      converter_settings settings;
+      settings.format = format;
+      settings.utf8_text = true;
+      settings.sizes = {block_bytes, largest_piece, block_bytes < 100 ? 1u : 16u};
+      const common::byte_sink sink{[](void* user, const char* data, std::size_t size) {
+                                     static_cast<std::string*>(user)->append(data, size);
+                                   },
+                                   &out};
+      const common::report_sink reports{[](void* user, const common::located_report& report) {
+                                          if (report.kind == report_kind::invalid_encoding)
+                                            ++*static_cast<std::size_t*>(user);
+                                        },
+                                        &invalid};
+      const auto state = std::make_unique<converter_state>(settings, sink, reports);
+      state->feed(text.data(), text.size());
+      state->finish();
+      const std::string utf16 = converted(expected.units);
+      EXPECT_TRUE(out == (format == output_format::utf16le ? utf16 : testing::utf8_lf_of(utf16)))
+          << "blocks of " << block_bytes;
+      EXPECT_EQ(invalid, expected.invalid_utf8) << "blocks of " << block_bytes;
+    }
+}
+
 TEST(ConvertLines, CarriesASyllableLongerThanABlock) {
   const std::string text = std::string(200'000, 'k') + "a\n" + std::string(70'000, 'a') + ")\n";
   EXPECT_EQ(convert(text), convert_whole(text));

@@ -18,7 +18,9 @@ public:
 
 private:
   void deliver(const converter::report& r, converter::code_buffer& piece) override {
-    converter::append_report_text(r.text, piece);
+    // Bytes that are no UTF-8 stand as the U+FFFD the scanner wrote, not as their report.
+    if (r.kind != converter::report_kind::invalid_encoding)
+      converter::append_report_text(r.text, piece);
     printed.append(r.text);
   }
   // The codes after the 127th of a too-long syllable are dropped, as sylvert3 drops them.

@@ -36,14 +36,17 @@ std::string encoded(encoder path, const std::u16string& units, bool lf) {
 }
 
 TEST(Utf8Encoding, WritesEachKindOfUnit) {
-  // bsgrubs, a tsheg, a line end, a message byte 0xE9 and a NUL
+  // bsgrubs, a tsheg, a line end, a message byte 0xE9, a NUL and a surrogate pair
   std::u16string units = u"\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66\u0F0B\r\nz\u00E9";
   units += u'\0';
+  units += u"\U0001F600";
   const std::string tibetan = "\xE0\xBD\x96\xE0\xBD\xA6\xE0\xBE\x92\xE0\xBE\xB2\xE0\xBD\xB4"
                               "\xE0\xBD\x96\xE0\xBD\xA6\xE0\xBC\x8B";
   for (const encoder path : encoders()) {
-    EXPECT_EQ(encoded(path, units, true), tibetan + std::string("\nz\xC3\xA9\0", 5));
-    EXPECT_EQ(encoded(path, units, false), tibetan + std::string("\r\nz\xC3\xA9\0", 6));
+    EXPECT_EQ(encoded(path, units, true),
+              tibetan + std::string("\nz\xC3\xA9\0\xF0\x9F\x98\x80", 9));
+    EXPECT_EQ(encoded(path, units, false),
+              tibetan + std::string("\r\nz\xC3\xA9\0\xF0\x9F\x98\x80", 10));
   }
 }
 
@@ -59,16 +62,19 @@ TEST(Utf8Encoding, WritesOneKindOfLineEnd) {
   }
 }
 
-// Units encoded in two steps, cut anywhere, give the bytes of one: each step looks at the
-// unit before it and the one after it, so a CR LF across the cut is one line end.
+// Units encoded in two steps, cut anywhere but inside a surrogate pair, give the bytes of
+// one: each step looks at the unit before it and the one after it, so a CR LF across the
+// cut is one line end.
 TEST(Utf8Encoding, GivesTheSameBytesCutAnywhere) {
   std::u16string units = u"\r\n\nka\r\r\n\n\u0F40";
   while (units.size() < 40)
-    units += u"\n\r\n\u0F40\u0F0B\u0F40";
+    units += u"\n\r\n\u0F40\u0F0B\U00010000\u0F40";
   for (const encoder path : encoders()) {
     for (const bool lf : {false, true}) {
       const std::string whole = encoded(path, units, lf);
       for (std::size_t cut = 0; cut <= units.size(); ++cut) {
+        if (cut > 0 && is_high_surrogate(units[cut - 1]))
+          continue;
         std::string out(3 * units.size() + 1, '\0');
         char* end = path(units.data(), 0, cut, units.size(), lf, out.data());
         end = path(units.data(), cut, units.size(), units.size(), lf, end);
@@ -80,8 +86,8 @@ TEST(Utf8Encoding, GivesTheSameBytesCutAnywhere) {
 }
 
 // The vector paths against the plain one, on runs of Tibetan broken by every other kind of
-// unit at every offset from the eight- and sixteen-unit steps, CR LF across them and a CR
-// as the last unit included.
+// unit at every offset from the eight- and sixteen-unit steps, CR LF and surrogate pairs
+// across them and a CR as the last unit included.
 TEST(Utf8Encoding, VectorPathsGiveThePlainBytes) {
   std::mt19937 random(7);
   const std::vector<char16_t> others = {u'\r',     u'\n',     u' ',      u'0',
@@ -94,6 +100,9 @@ TEST(Utf8Encoding, VectorPathsGiveThePlainBytes) {
       const unsigned kind = random() % 12;
       if (kind == 0)
         units += u"\r\n";
+      else if (kind == 2)
+        units += {static_cast<char16_t>(0xD800 | (random() & 0x3FF)),
+                  static_cast<char16_t>(0xDC00 | (random() & 0x3FF))};
       else if (kind == 1)
         units += others[random() % others.size()];
       else

@@ -5,6 +5,7 @@
 // nothing of it.
 #include "tests/library/library_support.hpp"
 #include "tests/support/bytes.hpp"
+#include "tests/support/utf8_letter_code.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@ std::string sample() {
 }
 
 // Short texts with the corners of reading and converting: a byte-order mark, CR LF, a
-// lone CR, capitals, braces, too-long syllables, NUL and high bytes, the end mark 0x1A.
+// lone CR, capitals, braces, too-long syllables, NUL and high bytes, the end mark 0x1A,
+// characters that are not ASCII (of two, three and four bytes, beside syllables and
+// inside them) and bytes that are no UTF-8, which every cut splits.
 const std::vector<std::string>& small_texts() {
   static const std::vector<std::string> texts = {
       "",
@@ -36,6 +39,10 @@ const std::vector<std::string>& small_texts() {
       "n.ya g.yag k+Sha r-i dhar+ma/ //|| \"n\"s\n",
       "ka\x1Aga\n",
       "bsgrubss kax",
+      "ka \u2014 kha\u2014ga \u00E9 \u4E2D\u6587 \U0001F600 \u2018ka\u2019 \u0F40\u0F0B "
+      "sa\u00E9ngs\n",
+      "ka\xE2\x80 \x80\x80\xE2\x82\xAC\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xF0\x9F\x98\n"
+      "\xFF\xF0\x9F\x98\x80g\xC3",
   };
   return texts;
 }
@@ -104,9 +111,21 @@ TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
   }
 }
 
-// The plain path: the normaliser stage, then the converter stage on its letter code. Its
-// converter reports stand in the letter code, and come after all of the normaliser's, so
-// only the bytes and the messages, in any order, compare.
+converter::output_format converter_format(output_format format) {
+  switch (format) {
+  case output_format::utf8_lf:
+    return converter::output_format::utf8_lf;
+  case output_format::utf8_crlf:
+    return converter::output_format::utf8_crlf;
+  default:
+    return converter::output_format::utf16le;
+  }
+}
+
+// The plain path: the normaliser stage, then the converter reading its letter code as
+// UTF-8, as the pipeline does (for ASCII, the converter stage: sylvert3). Its converter
+// reports stand in the letter code, and come after all of the normaliser's, so only the
+// bytes and the messages, in any order, compare.
 TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
   std::vector<std::string> texts = small_texts();
   texts.push_back(sample());
@@ -115,14 +134,17 @@ TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
       if (settings.reports == report_mode::left_out)
         continue; // left out, the pipeline writes back romanised text, not letter code
       const result normalised = normalise(text);
-      const result converted = convert(normalised.text, settings);
+      const utf8_conversion converted =
+          convert_as_utf8(normalised.text, converter_format(settings.format), true);
       const result piped = to_unicode(text, settings);
       ASSERT_EQ(hex(piped.text), hex(to_unicode(text, on_one_thread(settings)).text));
       EXPECT_EQ(hex(piped.text), hex(converted.text));
-      std::vector<std::string> messages;
-      for (const result* r : {&normalised, &converted})
-        for (const diagnostic_record& d : r->diagnostics)
-          messages.push_back(d.message);
+      if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+        EXPECT_EQ(hex(converted.text), hex(convert(normalised.text, settings).text));
+      }
+      std::vector<std::string> messages = converted.messages;
+      for (const diagnostic_record& d : normalised.diagnostics)
+        messages.push_back(d.message);
       std::vector<std::string> piped_messages;
       for (const diagnostic_record& d : piped.diagnostics)
         piped_messages.push_back(d.message);

@@ -56,12 +56,24 @@ inline std::string unit_names(std::u16string_view units) {
 
 // UTF-16LE as UTF-8, with each CR LF as LF where lf is set (a CR elsewhere stays), and each
 // LF with no CR before it as CR LF where it is not: each unit is one character of the Basic
-// Multilingual Plane.
+// Multilingual Plane, or one of a surrogate pair.
 inline std::string utf8_of(std::string_view utf16, bool lf) {
   std::string out;
+  const auto unit_at = [&](std::size_t i) {
+    return static_cast<unsigned char>(utf16[i]) |
+           static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
+  };
   for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const unsigned unit = static_cast<unsigned char>(utf16[i]) |
-                          static_cast<unsigned>(static_cast<unsigned char>(utf16[i + 1])) << 8;
+    const unsigned unit = unit_at(i);
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < utf16.size()) {
+      const unsigned c = 0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 2) - 0xDC00);
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      i += 2;
+      continue;
+    }
     if (lf && unit == '\r' && i + 3 < utf16.size() && utf16[i + 2] == '\n' && utf16[i + 3] == 0)
       continue;
     if (!lf && unit == '\n' && (i < 2 || utf16[i - 2] != '\r' || utf16[i - 1] != 0))

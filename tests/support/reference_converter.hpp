@@ -170,7 +170,48 @@ inline std::u16string group_letters(std::string_view group, bool stacked) {
 struct converted_text {
   std::u16string units; // after the byte-order mark
   std::string reports;  // the report texts, in their order
+  // Runs of bytes that are no UTF-8, each reported as "invalid UTF-8", in text read so.
+  std::size_t invalid_utf8 = 0;
 };
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0: the rows of the table of
+// well-formed byte sequences in the Unicode Standard, written out.
+inline std::size_t well_formed_length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const auto in = [](unsigned value, unsigned low, unsigned high) {
+    return value >= low && value <= high;
+  };
+  const unsigned b0 = byte(0), b1 = byte(1), b2 = byte(2), b3 = byte(3);
+  if (in(b0, 0xC2, 0xDF))
+    return in(b1, 0x80, 0xBF) ? 2 : 0;
+  if (b0 == 0xE0)
+    return in(b1, 0xA0, 0xBF) && in(b2, 0x80, 0xBF) ? 3 : 0;
+  if (in(b0, 0xE1, 0xEC) || in(b0, 0xEE, 0xEF))
+    return in(b1, 0x80, 0xBF) && in(b2, 0x80, 0xBF) ? 3 : 0;
+  if (b0 == 0xED)
+    return in(b1, 0x80, 0x9F) && in(b2, 0x80, 0xBF) ? 3 : 0;
+  if (b0 == 0xF0)
+    return in(b1, 0x90, 0xBF) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+  if (in(b0, 0xF1, 0xF3))
+    return in(b1, 0x80, 0xBF) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+  if (b0 == 0xF4)
+    return in(b1, 0x80, 0x8F) && in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
+  return 0;
+}
+
+// The UTF-16 of the well-formed sequence of length bytes at text[at].
+inline std::u16string utf16_of_sequence(std::string_view text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  char32_t c = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+  for (std::size_t i = 1; i < length; ++i)
+    c = c * 64 + (static_cast<unsigned char>(text[at + i]) - 0x80u);
+  if (c < 0x10000)
+    return std::u16string(1, static_cast<char16_t>(c));
+  c -= 0x10000;
+  return {static_cast<char16_t>(0xD800 + c / 0x400), static_cast<char16_t>(0xDC00 + c % 0x400)};
+}
 
 // Bytes of a report as the code units of their values, a 0xFF as U+0000.
 inline void append_report(converted_text& out, std::string_view text) {
@@ -235,12 +276,28 @@ inline void convert_syllable(std::string_view syllable, converted_text& out) {
 }
 
 // A whole text as a text-mode read delivers it (no byte-order mark, LF line ends, nothing
-// from 0x1A on).
-inline converted_text convert(std::string_view text) {
+// from 0x1A on). Read as UTF-8 (utf8_text), a byte from 0x80 up is no letter code: a
+// well-formed sequence is copied as its character, and each run of bytes that begin none
+// is one U+FFFD; either ends the syllable before it.
+inline converted_text convert(std::string_view text, bool utf8_text = false) {
   converted_text out;
   const std::string_view ends("\n /,{}()", 8);
+  const auto is_high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   for (std::size_t position = 0; position < text.size();) {
     const char c = text[position];
+    if (utf8_text && is_high(c)) {
+      if (const std::size_t length = well_formed_length(text, position); length != 0) {
+        out.units += utf16_of_sequence(text, position, length);
+        position += length;
+        continue;
+      }
+      while (position < text.size() && is_high(text[position]) &&
+             well_formed_length(text, position) == 0)
+        ++position;
+      out.units += u'\uFFFD';
+      ++out.invalid_utf8;
+      continue;
+    }
     if (c == '{' || c == '}') {
       append_report(out, c == '{' ? "\nIllegal use of { \n" : "\nIllegal use of } \n");
       ++position;
@@ -257,7 +314,8 @@ inline converted_text convert(std::string_view text) {
       continue;
     }
     std::size_t end = position;
-    while (end < text.size() && ends.find(text[end]) == std::string_view::npos)
+    while (end < text.size() && ends.find(text[end]) == std::string_view::npos &&
+           !(utf8_text && is_high(text[end])))
       ++end;
     if (end == position) { // a bracket, alone
       out.units += static_cast<char16_t>(c);

@@ -149,7 +149,8 @@ test('the sample typed in shows the command\'s output and its problems', { skip 
 
 test('choosing a problem selects its syllable in the text area', { skip }, async () => {
   const page = await openPage();
-  const text = 'bkra shis bde legs/\nsangs rgyas chos kax dang/\n\u00e9 bsgrubss/\n';
+  // After characters of two and four bytes (one and two code units), which are no problem.
+  const text = 'bkra shis bde legs/\nsangs rgyas chos kax dang/\n\u00e9 \u{1F600} bsgrubss/\n';
   await setText(page, text);
   const problems = await page.$$('#problems button.problem');
   const selected = [];
@@ -163,9 +164,9 @@ test('choosing a problem selects its syllable in the text area', { skip }, async
     selected.push(await page.$eval('#input', (input) =>
       input.value.slice(input.selectionStart, input.selectionEnd)));
   }
-  assert.deepEqual(selected, ['kax', '\u00e9', 'bsgrubss']);
+  assert.deepEqual(selected, ['kax', 'bsgrubss']);
   assert.equal(await page.$$eval('#marks mark', (m) => m.map((e) => e.textContent).join(' ')),
-    'kax \u00e9 bsgrubss');
+    'kax bsgrubss');
   await page.close();
 });
 
