@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -95,16 +96,31 @@ std::vector<command_case> command_cases() {
        0},
       // So is every control that a terminal would obey: CSI, OSC, BEL, BS, CR, DEL; the tab
       // and other bytes stay. The text keeps them all (C1 controls as their code units).
+      // U+009B and U+009D end a syllable and are copied; in letter code, whose bytes are
+      // Latin-1, their UTF-8 is a misspelt syllable's, and its report shows them escaped.
       {"controls in a misspelt syllable",
        {},
        bytes("kax\xC2\x9B"
              "1m\xC2\x9D"
              "0;t\a\b\r\x7F\0b\tc\x80\n"),
+       bytes("\nkadz - Illegal tibetan syllable - bad suffix\n\xC2\x9B"
+             "1\nm - Illegal tibetan syllable - no vowel\n\xC2\x9D"
+             "0\n;t\a\b\r\x7F\0b\tc - Illegal tibetan syllable - no vowel\n\xEF\xBF\xBD\u0F0B\n"),
+       "<stdin>:1:1: kadz - Illegal tibetan syllable - bad suffix\n"
+       "<stdin>:1:7: m - Illegal tibetan syllable - no vowel\n"
+       "<stdin>:1:11: ;t\\x07\\x08\\x0d\\x7f\\x00b\tc - Illegal tibetan syllable - no vowel\n"
+       "<stdin>:1:21: invalid UTF-8\n",
+       0},
+      {"controls in a misspelt syllable of letter code",
+       {"--from=letter-code"},
+       bytes("kadz\xC2\x9B"
+             "1m\xC2\x9D"
+             "0;t\a\b\r\x7F\0b\tc\x80\n"),
        bytes("\nkadz\xC3\x82\xC2\x9B"
              "1m\xC3\x82\xC2\x9D"
-             "0;t\a\b\r\x7F\0b\tc\xC2\x80 - Illegal tibetan syllable - bad suffix\n\u0F0B\n"),
+             "0;t\a\b\r\x7F\0b\tc\xC2\x80 - Illegal tibetan syllable - bad postsuffix\n\u0F0B\n"),
        "<stdin>:1:1: kadz\\u009b1m\\u009d0;t\\x07\\x08\\x0d\\x7f\\x00b\tc\x80 - Illegal "
-       "tibetan syllable - bad suffix\n",
+       "tibetan syllable - bad postsuffix\n",
        0},
       {"a missing file among others",
        {"nosuch.txt", "-"},
@@ -337,6 +353,28 @@ std::string sample() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A report of the programs as the command shows it on its error stream: each control a
+// terminal would obey (below 0x20 but the tab, DEL, U+0080 to U+009F) escaped.
+std::string shown_as_the_command_shows(std::string_view line) {
+  std::string shown;
+  char escape[8];
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    const auto next = at + 1 < line.size() ? static_cast<unsigned char>(line[at + 1]) : 0;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", next);
+      shown += escape;
+      ++at;
+    } else {
+      shown += line[at];
+    }
+  }
+  return shown;
+}
+
 // The command's output and reports for in.txt, on one thread, against those of the stages.
 void expect_the_bytes_of(const run_result& piped, const temp_dir& dir) {
   const run_result utf16 = run_program(sylvert, {"--to=utf16", "-q", "in.txt"}, "", dir.path());
@@ -361,7 +399,7 @@ void expect_the_bytes_of(const run_result& piped, const temp_dir& dir) {
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     if (!line.empty())
-      printed.push_back(line);
+      printed.push_back(shown_as_the_command_shows(line));
     at = end + 1;
   }
   std::sort(messages.begin(), messages.end());
