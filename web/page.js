@@ -161,8 +161,8 @@ problemList.addEventListener('click', (event) => {
 
 // A note under the output where the romanised text holds what romanised Tibetan has not:
 // Tibetan script, meant for the way back (a button turns the direction), or another
-// character beyond ASCII (é in "kha é"), with what it comes out as: asked of the
-// converter, once per character, so that the note says what the converter does.
+// character beyond ASCII (é in "kha é"), with what it becomes (copied as it stands):
+// asked of the converter, once per character, so that the note says what it does.
 const tibetanScript = /[\u0F00-\u0FFF]/u;
 const beyondAscii = /[^\0-\x7F]/u;
 const alone = new Map();
@@ -209,7 +209,8 @@ function showNote(note) {
     const { character, output: made } = note;
     const named = () => (seen(character) === character
       ? [quoted(character), ` (${codePoint(character)})`] : [codePoint(character)]);
-    const becomes = made === '' ? ['is left out'] : ['comes out as ', quoted(seen(made))];
+    const becomes = made === '' ? ['is left out'] : made === character
+      ? ['is copied as it stands'] : ['comes out as ', quoted(seen(made))];
     if (note.more) {
       paragraph.append(...named(), ' and other characters beyond ASCII are not romanised ' +
         'Tibetan; ', ...named(), ' ', ...becomes, '.');

@@ -351,18 +351,21 @@ test('what romanised Tibetan has not in the romanised text: a note, and for Tibe
   'a button that turns the direction', { skip }, async () => {
   const page = await openPage();
   const tibetan = 'བཀྲ་ཤིས་བདེ་ལེགས།\n';
-  const alone = (character) => native(Buffer.from(character), ['--reports=none', '-q'])
-    .stdout.toString('utf8');
+  // What the note says a character becomes: the command's output for it alone.
+  const becomes = (character) => {
+    const made = native(Buffer.from(character), ['--reports=none', '-q']).stdout.toString('utf8');
+    return made === character ? 'is copied as it stands' : `comes out as ${made}`;
+  };
   const romanise = 'Tibetan to romanised';
   // Each text of another length than the one before: converted() knows the conversion
   // of the text area's text by its length.
   const cases = [
     { text: 'bkra shis bde legs/\n', note: '', button: null },
     { text: 'kha \u00e9 kha\n', button: null,
-      note: `\u00e9 (U+00E9) is not romanised Tibetan; it comes out as ${alone('\u00e9')}.` },
+      note: `\u00e9 (U+00E9) is not romanised Tibetan; it ${becomes('\u00e9')}.` },
     { text: 'kha \u00e9 \u00a0kha\n', button: null, // a second one, unseen (no-break space)
       note: '\u00e9 (U+00E9) and other characters beyond ASCII are not romanised Tibetan; ' +
-        `\u00e9 (U+00E9) comes out as ${alone('\u00e9')}.` },
+        `\u00e9 (U+00E9) ${becomes('\u00e9')}.` },
     { text: `\u00e9 ${tibetan}`, button: romanise,
       note: `This is Tibetan script, not romanised text. To romanise it, choose ${romanise}.` },
     { text: 'sangs rgyas/\n', note: '', button: null },
