@@ -266,6 +266,36 @@ TEST(Command, NamesTheOutputInAWriteError) {
   }
 }
 
+// A standard output that the shell sent to an input, appended to or emptied, is refused
+// before anything is read: the command would read what it writes. Anything but a regular
+// file is never an input.
+TEST(Command, RefusesAStandardOutputThatIsAnInput) {
+  const std::string refused = "sylvert: text.txt: input file is output file\n";
+  const struct {
+    std::string command; // after "sylvert"
+    int status;
+    std::string err;
+    std::string left; // what text.txt holds afterwards
+  } cases[] = {
+      {"text.txt >> text.txt", 2, refused, text},
+      {"-j2 text.txt >> text.txt", 2, refused, text},
+      {"- < text.txt >> text.txt", 2, "sylvert: -: input file is output file\n", text},
+      {"text.txt > text.txt", 2, refused, ""},
+      {"--to=utf16 text.txt > text.txt", 2, refused, ""},
+      {"-q text.txt > /dev/null", 0, "", text},
+      {"/dev/null > /dev/null", 0, "", text},
+  };
+  for (const auto& c : cases) {
+    temp_dir dir;
+    write_file(dir.file("text.txt"), text);
+    // Should the refusal fail, a file size limit ends the run that grows the file.
+    const run_result r = run_shell("ulimit -f 2048; " + sylvert + " " + c.command, "", dir.path());
+    EXPECT_EQ(r.status, c.status) << c.command;
+    EXPECT_EQ(r.err, c.err) << c.command;
+    EXPECT_EQ(read_file(dir.file("text.txt")), c.left) << c.command;
+  }
+}
+
 // File names and arguments, the user's bytes too, are shown with their controls escaped
 // in every message of the command: a report, a file that cannot be read, an output that
 // cannot be made, an unknown option.
