@@ -2,10 +2,12 @@
 #include "command/command_line.hpp"
 
 #include "command/terminal_text.hpp"
+#include "command/write_error.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
+#include <string>
 #include <string_view>
 
 namespace sylvert::command {
@@ -128,12 +130,12 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       break;
     }
     case 'h':
-      std::fputs(usage_text, stdout);
-      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+      return write_standard_output(usage_text) ? 0 : 2;
     case 'V':
-      std::printf("sylvert %s\nLicensed under the Apache License, Version 2.0.\n",
-                  sylvert::version());
-      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+      return write_standard_output(std::string("sylvert ") + sylvert::version() +
+                                   "\nLicensed under the Apache License, Version 2.0.\n")
+                 ? 0
+                 : 2;
     case ':':
       return usage_error("option '%s' needs an argument", argv[optind - 1]);
     default:

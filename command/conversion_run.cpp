@@ -7,6 +7,7 @@
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
 #include "command/terminal_text.hpp"
+#include "command/write_error.hpp"
 #include "common/file_identity.hpp"
 #include "common/line_cursor.hpp"
 #include "common/report.hpp"
@@ -152,10 +153,7 @@ private:
         write_error_ = error;
     }
     if (write_error_ != 0) {
-      std::fprintf(stderr, "sylvert: %s: write error: %s\n",
-                   chosen_.output.empty() ? "standard output"
-                                          : shown_on_terminal(chosen_.output).c_str(),
-                   reason(write_error_).c_str());
+      report_write_error(chosen_.output, write_error_);
       trouble_ = true;
     }
     if (output_ == stdout)

@@ -21,4 +21,14 @@ inline bool names_open_file(std::FILE* file, const char* path) noexcept {
          same_file(open, named);
 }
 
+// Whether descriptor is open on the regular file that file has open, as a standard output
+// that the shell sent to the input is, for appending or not. A terminal, a pipe or
+// /dev/null is never the input.
+inline bool open_on_same_file(std::FILE* file, int descriptor) noexcept {
+  struct stat open {};
+  struct stat other {};
+  return fstat(fileno(file), &open) == 0 && fstat(descriptor, &other) == 0 &&
+         S_ISREG(other.st_mode) && same_file(open, other);
+}
+
 } // namespace sylvert::common

@@ -40,8 +40,12 @@ int run_program(const program& prog, int argc, char** argv) {
     return fail_to_open(prog, input_name);
 
   const bool to_stdout = common::begins_with(output_name, "stdout:");
-  if (!to_stdout && common::names_open_file(input.stream, output_name)) {
-    std::printf("%s: input and output are the same file\n", prog.name);
+  if (to_stdout ? common::open_on_same_file(input.stream, STDOUT_FILENO)
+                : common::names_open_file(input.stream, output_name)) {
+    // A standard output that is the input would take the message too, and grow the input
+    // with it: then it goes to the error stream.
+    std::fprintf(to_stdout ? stderr : stdout, "%s: input and output are the same file\n",
+                 prog.name);
     return 1;
   }
   common::byte_output output;

@@ -155,7 +155,8 @@ mode_t mode_of(const std::string& path) {
 }
 
 // A run that ends well replaces the file: its mode kept, a new one's from the umask, the
-// file a link leads to replaced and the link kept, on one thread or several.
+// file a link leads to replaced and the link kept, on one thread or several. The old text
+// is longer than the new: a file written in place, or appended to, would show its bytes.
 TEST(OutputFile, IsReplacedByARunThatEndsWell) {
   temp_dir dir;
   write_file(dir.file("in.txt"), "ka\n");

@@ -281,30 +281,67 @@ TEST(Command, WritesToAnOutputFile) {
 }
 
 // A write error names the output, a file or the standard output, whichever thread writes
-// it and whatever the encoding.
+// it and whatever the encoding; the help and the version too.
 TEST(Command, NamesTheOutputInAWriteError) {
   if (std::system("test -w /dev/full") != 0)
     GTEST_SKIP() << "no /dev/full";
-  const std::string to_file = "sylvert: /dev/full: write error: No space left on device\n";
-  const std::string to_standard_output =
+  const std::string to_file =
+      text_reports + "sylvert: /dev/full: write error: No space left on device\n";
+  const std::string full_standard_output =
       "sylvert: standard output: write error: No space left on device\n";
+  const std::string to_standard_output = text_reports + full_standard_output;
   const struct {
     std::string arguments;
-    std::string message;
+    std::string err;
   } cases[] = {
-      {"-o /dev/full", to_file},
-      {"-j2 -o /dev/full", to_file},
-      {"--to=utf16 --output=/dev/full", to_file},
-      {"> /dev/full", to_standard_output},
-      {"-j2 > /dev/full", to_standard_output},
-      {"--to=utf16 -j2 > /dev/full", to_standard_output},
+      {"text.txt -o /dev/full", to_file},
+      {"text.txt -j2 -o /dev/full", to_file},
+      {"text.txt --to=utf16 --output=/dev/full", to_file},
+      {"text.txt > /dev/full", to_standard_output},
+      {"text.txt -j2 > /dev/full", to_standard_output},
+      {"text.txt --to=utf16 -j2 > /dev/full", to_standard_output},
+      {"--help > /dev/full", full_standard_output},
+      {"-h > /dev/full", full_standard_output},
+      {"-V > /dev/full", full_standard_output},
+      {"--version > /dev/full", full_standard_output},
+      {"--version >&-", "sylvert: standard output: write error: Bad file descriptor\n"},
   };
   temp_dir dir;
   write_file(dir.file("text.txt"), text);
   for (const auto& c : cases) {
-    const run_result r = run_shell(sylvert + " text.txt " + c.arguments, "", dir.path());
+    const run_result r = run_shell(sylvert + " " + c.arguments, "", dir.path());
     EXPECT_EQ(r.status, 2) << c.arguments;
-    EXPECT_EQ(r.err, text_reports + c.message) << c.arguments;
+    EXPECT_EQ(r.err, c.err) << c.arguments;
+  }
+}
+
+// A standard output that the shell sent to an input, appended to or emptied, is refused
+// before anything is read: the command would read what it writes. Anything but a regular
+// file is never an input.
+TEST(Command, RefusesAStandardOutputThatIsAnInput) {
+  const std::string refused = "sylvert: text.txt: input file is output file\n";
+  const struct {
+    std::string command; // after "sylvert"
+    int status;
+    std::string err;
+    std::string left; // what text.txt holds afterwards
+  } cases[] = {
+      {"text.txt >> text.txt", 2, refused, text},
+      {"-j2 text.txt >> text.txt", 2, refused, text},
+      {"- < text.txt >> text.txt", 2, "sylvert: -: input file is output file\n", text},
+      {"text.txt > text.txt", 2, refused, ""},
+      {"--to=utf16 text.txt > text.txt", 2, refused, ""},
+      {"-q text.txt > /dev/null", 0, "", text},
+      {"/dev/null > /dev/null", 0, "", text},
+  };
+  for (const auto& c : cases) {
+    temp_dir dir;
+    write_file(dir.file("text.txt"), text);
+    // Should the refusal fail, a file size limit ends the run that grows the file.
+    const run_result r = run_shell("ulimit -f 2048; " + sylvert + " " + c.command, "", dir.path());
+    EXPECT_EQ(r.status, c.status) << c.command;
+    EXPECT_EQ(r.err, c.err) << c.command;
+    EXPECT_EQ(read_file(dir.file("text.txt")), c.left) << c.command;
   }
 }
 

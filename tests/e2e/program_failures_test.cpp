@@ -52,7 +52,7 @@ const program_under_test& sylvert3() {
 void PrintTo(const program_under_test* p, std::ostream* os) { *os << p->name; }
 
 // What the file that the program was told to write must hold afterwards.
-enum class written { unchecked, nothing, header, input_unchanged, whole_text };
+enum class written { unchecked, nothing, empty, header, input_unchanged, whole_text };
 
 // A failure: a bash command run in a folder that holds "small" (the program's short text),
 // "large", the empty folder "folder" and the symbolic link "link" to "small"; "$0" is the
@@ -124,6 +124,20 @@ const failure_case failures[] = {
      written::input_unchanged},
     {"output that is the standard input's file", R"("$0" stdin: small < small)", 1, refusal, "",
      "small", written::input_unchanged},
+    // So is a standard output that is the input, appended to or emptied by the shell: the
+    // program would read what it writes and grow the file until the disk is full. The
+    // message goes to the error stream, not into the input.
+    {"standard output appended to the input", R"("$0" small stdout: >>small)", 1, "", refusal,
+     "small", written::input_unchanged},
+    {"standard output appended to the standard input's file",
+     R"("$0" stdin: stdout: <small >>small)", 1, "", refusal, "small", written::input_unchanged},
+    {"standard output appended to a link to the input", R"("$0" small stdout: >>link)", 1, "",
+     refusal, "small", written::input_unchanged},
+    {"standard output that is the input", R"("$0" small stdout: >small)", 1, "", refusal, "small",
+     written::empty},
+    // Only a regular file is ever the input: /dev/null read and written is no refusal.
+    {"the null device as input and standard output", R"("$0" /dev/null stdout: >/dev/null)", 0, "",
+     ""},
 };
 
 void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
@@ -152,6 +166,9 @@ TEST_P(Failure, MessageAndStatus) {
     break;
   case written::nothing:
     EXPECT_FALSE(file_exists(file));
+    break;
+  case written::empty:
+    EXPECT_EQ(hex(read_file(file)), "");
     break;
   case written::header:
     EXPECT_EQ(hex(read_file(file)), hex(program.header));
