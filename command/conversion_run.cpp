@@ -7,6 +7,7 @@
 #include "command/progress_line.hpp"
 #include "command/script_finder.hpp"
 #include "command/terminal_text.hpp"
+#include "command/tibetan_presence.hpp"
 #include "command/write_error.hpp"
 #include "common/file_identity.hpp"
 #include "common/line_cursor.hpp"
@@ -568,6 +569,7 @@ private:
     jobs = threads_that_fit(jobs);
 
     script_finder script;
+    tibetan_presence tibetan; // for the way back
     std::atomic<bool> script_reported{false};
     // The warning takes its place among the reports: before the first one that does not
     // stand before it, or at the end.
@@ -595,6 +597,8 @@ private:
         read_error = errno != 0 ? errno : EIO;
       if (romanised() && jobs == 1) // with -j, each part is looked at on its thread
         script.look(buffer, got);
+      if (chosen_.unicode)
+        tibetan.look(buffer, got);
       progress_.advance(got);
       return got;
     };
@@ -645,6 +649,11 @@ private:
     }
     if (romanised())
       warn_of_script(~0ULL, ~0ULL);
+    if (chosen_.unicode && !tibetan.found() && tibetan.holds_text() && !chosen_.quiet) {
+      const std::lock_guard<std::mutex> guard(progress_.lock());
+      progress_.clear();
+      std::fprintf(stderr, "%s: no Tibetan script found; is it romanised text?\n", shown.c_str());
+    }
     {
       const std::lock_guard<std::mutex> guard(progress_.lock());
       progress_.clear();

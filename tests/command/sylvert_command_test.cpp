@@ -224,6 +224,21 @@ std::vector<command_case> command_cases() {
        0},
       // An empty text as sylvert3 and --to=utf16 write it: the byte-order mark alone.
       {"the way back from an empty UTF-16 text", {"--from=unicode"}, "\xFF\xFE", "", "", 0},
+      // Romanised text given to the way back: its reports, and one hint why.
+      {"the way back from romanised text",
+       {"--from=unicode"},
+       "bkra shis\n",
+       "bkra shis\n",
+       "<stdin>:1:1: no romanised form for U+0062\n"
+       "<stdin>: no Tibetan script found; is it romanised text?\n",
+       0},
+      {"the way back from UTF-16 without Tibetan",
+       {"--from=unicode"},
+       bytes("\xFE\xFF\0@"),
+       "@",
+       "<stdin>:1:1: no romanised form for U+0040\n"
+       "<stdin>: no Tibetan script found; is it romanised text?\n",
+       0},
       {"the way back from an empty UTF-16 text, checked",
        {"--from=unicode", "--check"},
        "\xFE\xFF",
@@ -240,7 +255,8 @@ std::vector<command_case> command_cases() {
        {"--from=unicode", "--check"},
        "x\xFF\n",
        "",
-       "<stdin>:1:1: no romanised form for U+0078\n<stdin>:1:2: invalid UTF-8\n",
+       "<stdin>:1:1: no romanised form for U+0078\n<stdin>:1:2: invalid UTF-8\n"
+       "<stdin>: no Tibetan script found; is it romanised text?\n",
        1},
       {"the way back, extended Wylie",
        {"--from=unicode", "--ewts"},

@@ -18,6 +18,8 @@ DATA_DIR = os.environ.get("SYLVERT_DATA_DIR", os.path.join(SOURCE_DIR, "..", "sh
 SAMPLE = os.path.join(SOURCE_DIR, "samples", "sample.txt")
 
 REPORT = re.compile(rb"^<stdin>:(\d+):(\d+): (.*)$")
+# The command's own hint on the way back, which is no report of the library.
+NO_TIBETAN_HINT = b"<stdin>: no Tibetan script found; is it romanised text?"
 
 
 def run_command(text, *options):
@@ -26,6 +28,8 @@ def run_command(text, *options):
                           stderr=subprocess.PIPE, check=True)
     reports = []
     for line in done.stderr.split(b"\n")[:-1]:
+        if line == NO_TIBETAN_HINT:
+            continue
         found = REPORT.match(line)
         if found is None:
             raise AssertionError(f"the command printed {line!r}")
