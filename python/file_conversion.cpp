@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -53,11 +54,31 @@ std::string encoded_path(const py::handle& path) {
   return owned;
 }
 
+// The regular file behind a file object's descriptor (os.fstat of its fileno()), if it
+// has one; an object without a descriptor (io.BytesIO raises UnsupportedOperation) has
+// none.
+std::optional<struct stat> object_identity(const py::object& object) {
+  if (!py::hasattr(object, "fileno"))
+    return std::nullopt;
+  const int descriptor = PyObject_AsFileDescriptor(object.ptr());
+  if (descriptor < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception))
+      throw py::error_already_set(); // KeyboardInterrupt and the like
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  return status;
+}
+
 // A file named by a path, or a Python binary file object.
 class endpoint {
 public:
-  // A path is opened with mode; unless it names the file that other has open (the
-  // destination would be emptied before the source is read).
+  // A path is opened with mode; unless it names the regular file that other reads or
+  // writes, by a path or a file object (the destination would be emptied or written
+  // before the source is read), which raises ValueError before anything is opened.
   endpoint(const py::handle& given, const char* role, const char* method, const char* mode,
            const endpoint* other = nullptr) {
     if (is_path(given)) {
@@ -65,8 +86,12 @@ public:
       if (!name_)
         throw py::error_already_set();
       const std::string path = encoded_path(name_);
-      if (other != nullptr && other->is(path))
-        throw py::value_error(py::str(name_).cast<std::string>() + ": input file is output file");
+      if (other != nullptr && other->identity_) {
+        struct stat named {};
+        if (stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+            common::same_file(named, *other->identity_))
+          raise_same_file(name_);
+      }
       int error = 0;
       {
         const py::gil_scoped_release unlocked;
@@ -75,9 +100,16 @@ public:
       }
       if (file_ == nullptr)
         raise_os_error(error, name_);
+      struct stat status {};
+      if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode))
+        identity_ = status;
     } else {
       check_endpoint(given, role, method);
       object_ = py::reinterpret_borrow<py::object>(given);
+      identity_ = object_identity(object_);
+      if (other != nullptr && identity_ && other->identity_ &&
+          common::same_file(*identity_, *other->identity_))
+        raise_same_file(py::getattr(object_, "name", py::repr(object_)));
     }
   }
   endpoint(const endpoint&) = delete;
@@ -87,15 +119,18 @@ public:
       std::fclose(file_);
   }
 
-  // Whether path names the regular file this has open.
-  bool is(const std::string& path) const {
-    return file_ != nullptr && common::names_open_file(file_, path.c_str());
-  }
-
 protected:
   std::FILE* file_ = nullptr;
   py::object name_;   // the path, for the messages
   py::object object_; // the file object
+
+private:
+  // The message of the command: "text.txt: input file is output file".
+  [[noreturn]] static void raise_same_file(const py::object& name) {
+    throw py::value_error(py::str(name).cast<std::string>() + ": input file is output file");
+  }
+
+  std::optional<struct stat> identity_; // the regular file read or written, if known
 };
 
 class text_source : public endpoint {

@@ -145,6 +145,7 @@ def convert_file(source: Union[_Path, _Reader, BinaryIO],
     (a full disk, /dev/full), TypeError for an argument of the wrong type,
     ValueError for an unknown direction, encoding or reports value, for
     encoding="utf-16" with direction="to_romanised", or when source and
-    destination are the same file.
+    destination are the same regular file (its device and inode, for a file object
+    those of its fileno()), before anything is written.
     """
     return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports)

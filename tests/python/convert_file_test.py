@@ -161,10 +161,35 @@ class FileErrors(unittest.TestCase):
         self.assertEqual(str(raised.exception), "[Errno 28] No space left on device: '/dev/full'")
 
     def test_the_same_file_as_source_and_destination_raises_value_error(self):
-        with self.assertRaisesRegex(ValueError, "input file is output file$"):
-            sylvert.convert_file(self.source, self.source)
-        with open(self.source, "rb") as f:
-            self.assertEqual(f.read(), TEXT)
+        # By path or by file object, through a link or not: the file is left as it was.
+        link = os.path.join(self.work.name, "link.txt")
+        os.link(self.source, link)
+        ways = {
+            "two paths": lambda: (self.source, self.source),
+            "a hard link": lambda: (self.source, link),
+            "an open source, a path": lambda: (open(self.source, "rb"), self.source),
+            "a path, an open destination": lambda: (self.source, open(link, "ab")),
+            "two open files": lambda: (open(self.source, "rb"), open(self.source, "r+b")),
+            "an unbuffered source": lambda: (open(self.source, "rb", buffering=0), link),
+        }
+        for way, endpoints in ways.items():
+            with self.subTest(way):
+                source, destination = endpoints()
+                try:
+                    with self.assertRaisesRegex(ValueError, "input file is output file$"):
+                        sylvert.convert_file(source, destination)
+                finally:
+                    for endpoint in (source, destination):
+                        if not isinstance(endpoint, str):
+                            endpoint.close()
+                with open(self.source, "rb") as f:
+                    self.assertEqual(f.read(), TEXT)
+
+    def test_files_that_are_no_regular_file_are_not_the_same_file(self):
+        # Both ends of /dev/null (or of a terminal, or a pipe) are one device and inode.
+        with open(os.devnull, "rb") as source, open(os.devnull, "wb") as destination:
+            self.assertEqual(sylvert.convert_file(source, destination), [])
+        self.assertEqual(sylvert.convert_file(os.devnull, os.devnull), [])
 
     def test_bad_arguments_raise_type_or_value_error(self):
         out = os.path.join(self.work.name, "out")
