@@ -214,19 +214,37 @@ public:
   }
 
 private:
-  // A raw file may take fewer bytes than it is given, and says how many.
+  // As io.RawIOBase.write: the count of bytes taken, the rest given again; None, a
+  // non-blocking file that would block, raises BlockingIOError as io.BufferedWriter does,
+  // with the bytes written before it in characters_written.
   void write_object(std::string_view bytes) {
     while (!bytes.empty()) {
       const py::object taken = object_.attr("write")(py::bytes(bytes.data(), bytes.size()));
-      if (taken.is_none())
-        return; // a buffered file takes all
-      const auto count = taken.cast<std::size_t>();
-      if (count == 0 || count > bytes.size())
+      if (taken.is_none()) {
+        const py::object error = py::reinterpret_borrow<py::object>(PyExc_BlockingIOError)(
+            EAGAIN,
+            "destination.write() took none of " + std::to_string(bytes.size()) +
+                " bytes: it would block",
+            written_);
+        PyErr_SetObject(PyExc_BlockingIOError, error.ptr());
+        throw py::error_already_set();
+      }
+      if (!PyIndex_Check(taken.ptr()))
+        throw py::type_error(std::string("destination.write() must return the number of bytes "
+                                         "it took (an int, or None), not ") +
+                             Py_TYPE(taken.ptr())->tp_name);
+      const Py_ssize_t count = PyNumber_AsSsize_t(taken.ptr(), nullptr);
+      if (count == -1 && PyErr_Occurred())
+        throw py::error_already_set();
+      if (count <= 0 || static_cast<std::size_t>(count) > bytes.size())
         throw py::value_error("destination.write() took " + std::to_string(count) + " of " +
                               std::to_string(bytes.size()) + " bytes");
-      bytes.remove_prefix(count);
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+      written_ += count;
     }
   }
+
+  Py_ssize_t written_ = 0; // by a file object, in all
 };
 
 } // namespace

@@ -29,7 +29,7 @@ without the GIL.
 # argument raises the interpreter's own TypeError. The extension checks the types of the
 # values passed on ("to_unicode() argument 'reports' must be str, not int").
 import os
-from typing import BinaryIO, Literal, Protocol, Union
+from typing import BinaryIO, Literal, Optional, Protocol, Union
 
 from sylvert import _sylvert
 from sylvert._sylvert import Diagnostic, Result, __version__
@@ -50,7 +50,7 @@ class _Reader(Protocol):
 
 
 class _Writer(Protocol):
-    def write(self, data: bytes, /) -> object: ...
+    def write(self, data: bytes, /) -> Optional[int]: ...
 
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
@@ -125,7 +125,10 @@ def convert_file(source: Union[_Path, _Reader, BinaryIO],
     direction="to_romanised", the Tibetan script of source into romanised text)
     and returns the list of Diagnostic. source and destination are each a path
     (str, bytes or os.PathLike; the destination is created or emptied) or a binary
-    file object: source.read(n) gives bytes, destination.write(b) takes them; a
+    file object: source.read(n) gives bytes, destination.write(b) takes them and
+    returns how many it took, as io.RawIOBase.write does (the rest is written
+    again; None, from a non-blocking file that would block, raises
+    BlockingIOError, whose characters_written counts the bytes taken before); a
     file object is left open. The text goes through in chunks, so a file of any
     size takes the same memory; the GIL is released while a chunk is converted,
     and while files named by a path are read and written.
@@ -142,10 +145,12 @@ def convert_file(source: Union[_Path, _Reader, BinaryIO],
 
     Raises FileNotFoundError (or another OSError, with the system's message) when
     source cannot be opened or read, OSError when destination cannot be written
-    (a full disk, /dev/full), TypeError for an argument of the wrong type,
-    ValueError for an unknown direction, encoding or reports value, for
-    encoding="utf-16" with direction="to_romanised", or when source and
-    destination are the same regular file (its device and inode, for a file object
-    those of its fileno()), before anything is written.
+    (a full disk, /dev/full), TypeError for an argument of the wrong type or a
+    destination.write() that returns neither an int nor None, ValueError for an
+    unknown direction, encoding or reports value, for encoding="utf-16" with
+    direction="to_romanised", for a count from destination.write() that is not
+    between 1 and the bytes given, or when source and destination are the same
+    regular file (its device and inode, for a file object those of its
+    fileno()), before anything is written.
     """
     return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports)

@@ -230,6 +230,75 @@ class FileErrors(unittest.TestCase):
             sylvert.convert_file(self.source, Failing())
 
 
+class Answering(io.RawIOBase):
+    """A raw file whose write() takes what answers(data, written) says it took, and answers
+    that."""
+
+    def __init__(self, answers):
+        self.answers, self.written = answers, bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        answer = self.answers(bytes(data), len(self.written))
+        count = answer.__index__() if hasattr(answer, "__index__") else 0
+        if 0 < count <= len(data):
+            self.written += data[:count]
+        return answer
+
+
+class Index:
+    """An integer that is no int, as NumPy's are."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+class DestinationWrites(unittest.TestCase):
+    """write() answers as io.RawIOBase.write does: how many bytes it took (the rest is given
+    again), or None when a non-blocking file would block."""
+
+    def test_write_answers(self):
+        expected = sylvert.to_unicode(TEXT).text.encode("utf-8")
+        taken = [
+            ("all", lambda data, written: len(data)),
+            ("a byte at a time", lambda data, written: 1),
+            ("an integer that is no int", lambda data, written: Index(len(data))),
+        ]
+        for name, answers in taken:
+            with self.subTest(name):
+                out = Answering(answers)
+                sylvert.convert_file(io.BytesIO(TEXT), out)
+                self.assertEqual(bytes(out.written), expected)
+        refused = [
+            ("None at once", lambda data, written: None, BlockingIOError,
+             r"^\[Errno 11\] destination.write\(\) took none of \d+ bytes: it would block$"),
+            ("None after some", lambda data, written: 7 if written < 70 else None,
+             BlockingIOError, "would block$"),
+            ("a str", lambda data, written: str(len(data)), TypeError,
+             r"^destination.write\(\) must return the number of bytes it took \(an int, or "
+             r"None\), not str$"),
+            ("a float", lambda data, written: float(len(data)), TypeError, "not float$"),
+            ("nothing taken", lambda data, written: 0, ValueError,
+             r"^destination.write\(\) took 0 of \d+ bytes$"),
+            ("more than given", lambda data, written: len(data) + 1, ValueError, "took"),
+            ("a negative count", lambda data, written: -1, ValueError, "took -1 of"),
+            ("a count past any size", lambda data, written: 1 << 80, ValueError, "took"),
+        ]
+        for name, answers, error, message in refused:
+            with self.subTest(name):
+                out = Answering(answers)
+                with self.assertRaisesRegex(error, message) as raised:
+                    sylvert.convert_file(io.BytesIO(TEXT), out)
+                self.assertEqual(bytes(out.written), expected[:len(out.written)])
+                if error is BlockingIOError:
+                    self.assertEqual(raised.exception.characters_written, len(out.written))
+
+
 def resident_kib(field):
     with open("/proc/self/status") as status:
         for line in status:
