@@ -249,9 +249,10 @@ private:
 
 } // namespace
 
-py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const py::handle& direction, const py::handle& encoding,
-                      const py::handle& ewts, const py::handle& reports) {
+py::object convert_file(const py::handle& source, const py::handle& destination,
+                        const py::handle& direction, const py::handle& encoding,
+                        const py::handle& ewts, const py::handle& reports,
+                        const py::handle& on_diagnostic) {
   // The types of all arguments in their order, then their values, then the files.
   check_endpoint(source, "source", "read");
   check_endpoint(destination, "destination", "write");
@@ -259,6 +260,9 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
   const std::string encoding_name = str_argument(encoding, "convert_file", "encoding");
   const bool ewts_on = bool_argument(ewts, "convert_file", "ewts");
   const std::string reports_name = str_argument(reports, "convert_file", "reports");
+  const bool streamed = !on_diagnostic.is_none();
+  if (streamed && PyCallable_Check(on_diagnostic.ptr()) == 0)
+    raise_argument_type("convert_file", "on_diagnostic", "callable or None", on_diagnostic);
   const python::direction way = direction_named(direction_name);
   options chosen;
   chosen.format = output_format_named(encoding_name);
@@ -275,6 +279,7 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
 
   std::string made;
   std::vector<diagnostic_record> diagnostics_made;
+  py::list list;
   const output_sink output = [&](std::string_view bytes) { made.append(bytes); };
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {
     diagnostics_made.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
@@ -297,11 +302,24 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
     }
     out.write(made);
     made.clear();
-    if (PyErr_CheckSignals() != 0) // Ctrl-C stops a long conversion
-      throw py::error_already_set();
+    // The chunk's reports, each made a Diagnostic now, so that the C++ records of no
+    // more than a chunk are held at once.
+    for (std::size_t i = 0; i < diagnostics_made.size(); ++i) {
+      if (i % signal_check_interval == signal_check_interval - 1)
+        check_signals();
+      py::object made_diagnostic = diagnostic_of(diagnostics_made[i]);
+      if (streamed)
+        on_diagnostic(made_diagnostic);
+      else
+        list.append(std::move(made_diagnostic));
+    }
+    diagnostics_made.clear();
+    check_signals(); // Ctrl-C stops a long conversion
   }
   out.close();
-  return diagnostic_list(diagnostics_made);
+  if (streamed)
+    return py::none();
+  return list;
 }
 
 } // namespace sylvert::python

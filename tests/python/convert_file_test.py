@@ -117,6 +117,27 @@ class ConvertFileAsTheCommand(unittest.TestCase):
         self.assertEqual(sylvert.convert_file(self.source, self.destination),
                          sylvert.to_unicode(TEXT).diagnostics)
 
+    def test_on_diagnostic_receives_the_list_in_order_and_none_is_returned(self):
+        for options in [{}, {"direction": "to_romanised"}]:
+            with self.subTest(**options):
+                for source in (self.source, FileObject(TEXT, piece=333)):
+                    received = []
+                    self.assertIsNone(sylvert.convert_file(
+                        source, self.destination, on_diagnostic=received.append, **options))
+                    self.assertEqual(received, sylvert.convert_file(self.source, os.devnull,
+                                                                    **options))
+        self.assertEqual(self.written(), sylvert.to_romanised(TEXT).text.encode())
+
+    def test_what_on_diagnostic_raises_stops_the_conversion(self):
+        def refuse(diagnostic):
+            raise RuntimeError(f"refused {diagnostic.kind}")
+
+        out = FileObject()
+        with self.assertRaisesRegex(RuntimeError, "^refused upper_case$"):
+            sylvert.convert_file(io.BytesIO(b"Kha\n" + b"ka\n" * (4 * MiB)), out,
+                                 on_diagnostic=refuse)
+        self.assertLess(len(out.written), 4 * MiB)  # of the 28 MiB the whole text gives
+
     def test_an_empty_file_gives_an_empty_file(self):
         with open(self.source, "wb"):
             pass
@@ -383,6 +404,23 @@ class BoundedMemory(unittest.TestCase):
         self.assertEqual(len(diagnostics), blocks)
         self.assertEqual((diagnostics[-1].line, diagnostics[-1].column), (100 * blocks, 3))
         self.assertLess(growth_mib, 32)  # a copy of the input alone would be 95 MiB
+
+    @unittest.skipUnless(os.path.exists("/proc/self/clear_refs"), "no /proc/self/clear_refs")
+    def test_millions_of_reports_go_to_on_diagnostic_in_bounded_memory(self):
+        count = 3_000_000
+        seen = {"count": 0, "line": 0}
+
+        def take(diagnostic):
+            seen["count"] += 1
+            seen["line"] = diagnostic.line
+
+        out = Checked(sylvert.to_unicode(b"k\n").text.encode("utf-8"))
+        _, growth_mib = peak_growth_mib(lambda: sylvert.convert_file(
+            Repeated(b"k\n", count), out, on_diagnostic=take))
+        print(f"\n{count} reports through on_diagnostic: peak RSS grew by {growth_mib:.1f} MiB")
+        self.assertEqual(seen, {"count": count, "line": count})
+        self.assertEqual(out.wrong, 0)
+        self.assertLess(growth_mib, 64)  # the list of them would take 700 MiB
 
 if __name__ == "__main__":
     unittest.main()
