@@ -10,8 +10,9 @@ namespace sylvert::python {
 
 namespace {
 
-// Parts of at least this size, on at most this many threads.
-constexpr std::size_t part_size = std::size_t{1} << 20;
+// Parts of about this size, on at most this many threads: one converts in a few ms, about
+// the longest a Ctrl-C waits for the parts begun.
+constexpr std::size_t part_size = std::size_t{256} << 10;
 constexpr unsigned most_threads = 8;
 
 // Whether the Tibetan begins with a UTF-16 byte-order mark, either order.
@@ -27,32 +28,42 @@ parts_conversion::parts_conversion(std::string_view text, const options& setting
     if (const void* end = std::memchr(text.data(), 0x1A, text.size()))
       text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
   }
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
-  const std::size_t wanted = way == direction::to_romanised && is_utf16(text)
-                                 ? 1
-                                 : std::clamp<std::size_t>(text.size() / part_size, 1, cores);
+  const bool whole = way == direction::to_romanised && is_utf16(text);
   std::uint64_t lines = 0;
-  do { // an empty text is one empty part
+  do { // an empty text is one empty part; each other part ends after a line feed
     std::size_t cut = text.size();
-    if (parts_.size() + 1 < wanted) {
-      const std::size_t feed = text.find('\n', text.size() / (wanted - parts_.size()));
+    if (!whole && text.size() > 2 * part_size) {
+      const std::size_t feed = text.find('\n', part_size - 1);
       cut = feed == std::string_view::npos ? text.size() : feed + 1;
     }
     parts_.push_back({text.substr(0, cut), lines, {}, {}, false});
     lines += common::count_line_feeds(text.data(), text.data() + cut);
     text.remove_prefix(cut);
   } while (!text.empty());
-  // A thread that cannot start leaves its part to the caller's thread, in take().
+  // A thread that cannot start leaves the parts to the others, or to the caller's thread
+  // in wait().
+  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
+  const std::size_t count = std::min<std::size_t>(cores, parts_.size());
   try {
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-      threads_.emplace_back(&parts_conversion::convert, this, i);
+    for (std::size_t i = 0; i < count; ++i)
+      threads_.emplace_back(&parts_conversion::work, this);
   } catch (const std::system_error&) {
   }
 }
 
 parts_conversion::~parts_conversion() {
+  stop();
   for (std::thread& thread : threads_)
     thread.join();
+}
+
+void parts_conversion::work() {
+  for (;;) {
+    const std::size_t i = next_.fetch_add(1);
+    if (i >= parts_.size() || stopping_)
+      return;
+    convert(i);
+  }
 }
 
 void parts_conversion::convert(std::size_t i) {
@@ -74,14 +85,18 @@ void parts_conversion::convert(std::size_t i) {
   changed_.notify_all();
 }
 
+bool parts_conversion::wait(std::size_t i, std::chrono::milliseconds patience) {
+  if (threads_.empty()) {
+    while (next_ <= i)
+      convert(next_++);
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, patience, [&] { return parts_[i].done; });
+}
+
 result& parts_conversion::take(std::size_t i) {
   part& wanted = parts_[i];
-  if (i >= threads_.size()) {
-    convert(i);
-  } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return wanted.done; });
-  }
   if (wanted.failure)
     std::rethrow_exception(wanted.failure);
   return wanted.made;

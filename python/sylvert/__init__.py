@@ -20,7 +20,8 @@ The same conversions, byte for byte, as the sylvert command (and its
 to_unicode(text) and to_romanised(text) convert a str (or bytes) at once;
 convert_file(source, destination) streams a file of any size, either way. Each
 call is independent: threads may convert at once, and large texts are converted
-without the GIL.
+without the GIL, in parts, between which a Ctrl-C (SIGINT) raises
+KeyboardInterrupt at once.
 """
 
 # The functions are Python's own, over the extension sylvert._sylvert, so that they have
@@ -183,7 +184,9 @@ def convert_file(source: _Source, destination: _Destination, *,
     direction="to_romanised", for a count from destination.write() that is not
     between 1 and the bytes given, or when source and destination are the same
     regular file (its device and inode, for a file object those of its
-    fileno()), before anything is written.
+    fileno()), before anything is written. An error while the text goes through,
+    KeyboardInterrupt from a Ctrl-C between chunks too, leaves in destination what
+    was written before it.
     """
     return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports,
                                  on_diagnostic)
