@@ -15,9 +15,48 @@ namespace {
 constexpr std::size_t part_size = std::size_t{256} << 10;
 constexpr unsigned most_threads = 8;
 
-// Whether the Tibetan begins with a UTF-16 byte-order mark, either order.
-bool is_utf16(std::string_view text) {
-  return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+using namespace std::string_view_literals;
+
+// The byte-order mark that begins Tibetan in UTF-16, either order; empty for UTF-8.
+std::string_view utf16_mark(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    return text.substr(0, 2);
+  return {};
+}
+
+// The line feed of UTF-16 in the byte order of its mark.
+std::string_view utf16_line_feed(std::string_view mark) {
+  return mark[0] == '\xFF' ? "\n\0"sv : "\0\n"sv;
+}
+
+// The line feeds of UTF-16 that begins at an even offset: the code units U+000A.
+std::uint64_t count_utf16_line_feeds(std::string_view text, std::string_view mark) {
+  const std::string_view feed = utf16_line_feed(mark);
+  std::uint64_t count = 0;
+  for (std::size_t found = text.find(feed); found != std::string_view::npos;
+       found = text.find(feed, found + 1))
+    count += found % 2 == 0 ? 1 : 0;
+  return count;
+}
+
+// Where the part that begins text ends: after the first line feed at least part_size
+// bytes in (in UTF-16, a code unit of its byte order, at an even offset), or at its end.
+std::size_t part_end(std::string_view text, std::string_view utf16) {
+  if (text.size() <= 2 * part_size)
+    return text.size();
+  if (utf16.empty()) {
+    const std::size_t feed = text.find('\n', part_size - 1);
+    return feed == std::string_view::npos ? text.size() : feed + 1;
+  }
+  const std::string_view feed = utf16_line_feed(utf16);
+  for (std::size_t from = part_size;;) {
+    const std::size_t found = text.find(feed, from);
+    if (found == std::string_view::npos)
+      return text.size();
+    if (found % 2 == 0)
+      return found + 2;
+    from = found + 1;
+  }
 }
 
 } // namespace
@@ -28,16 +67,14 @@ parts_conversion::parts_conversion(std::string_view text, const options& setting
     if (const void* end = std::memchr(text.data(), 0x1A, text.size()))
       text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
   }
-  const bool whole = way == direction::to_romanised && is_utf16(text);
+  if (way == direction::to_romanised)
+    utf16_mark_ = utf16_mark(text);
   std::uint64_t lines = 0;
   do { // an empty text is one empty part; each other part ends after a line feed
-    std::size_t cut = text.size();
-    if (!whole && text.size() > 2 * part_size) {
-      const std::size_t feed = text.find('\n', part_size - 1);
-      cut = feed == std::string_view::npos ? text.size() : feed + 1;
-    }
+    const std::size_t cut = part_end(text, utf16_mark_);
     parts_.push_back({text.substr(0, cut), lines, {}, {}, false});
-    lines += common::count_line_feeds(text.data(), text.data() + cut);
+    lines += utf16_mark_.empty() ? common::count_line_feeds(text.data(), text.data() + cut)
+                                 : count_utf16_line_feeds(text.substr(0, cut), utf16_mark_);
     text.remove_prefix(cut);
   } while (!text.empty());
   // A thread that cannot start leaves the parts to the others, or to the caller's thread
@@ -71,8 +108,11 @@ void parts_conversion::convert(std::size_t i) {
   try {
     options settings = settings_;
     settings.text_starts = i == 0;
-    own.made = way_ == direction::to_romanised ? sylvert::to_romanised(own.text, settings)
-                                               : sylvert::to_unicode(own.text, settings);
+    if (i > 0 && !utf16_mark_.empty())
+      own.made = utf16_part(own.text, settings);
+    else
+      own.made = way_ == direction::to_romanised ? sylvert::to_romanised(own.text, settings)
+                                                 : sylvert::to_unicode(own.text, settings);
     for (diagnostic_record& d : own.made.diagnostics)
       d.line += own.lines_before;
   } catch (...) {
@@ -83,6 +123,23 @@ void parts_conversion::convert(std::size_t i) {
     own.done = true;
   }
   changed_.notify_all();
+}
+
+// A later part of UTF-16 begins as the text did, with its byte-order mark, which says
+// its byte order and is skipped.
+result parts_conversion::utf16_part(std::string_view text, options settings) const {
+  result made;
+  settings.text_starts = true;
+  reverse_stage back(
+      [&](std::string_view bytes) { made.text.append(bytes); },
+      [&](const diagnostic& d) {
+        made.diagnostics.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
+      },
+      settings);
+  back.feed(utf16_mark_);
+  back.feed(text);
+  back.finish();
+  return made;
 }
 
 bool parts_conversion::wait(std::size_t i, std::chrono::milliseconds patience) {

@@ -26,8 +26,8 @@ namespace sylvert::python {
 // feeds converts part by part to the same bytes, and the reports of a part are those of
 // the whole text with the lines before it added. Only the first part begins the text (a
 // byte-order mark is skipped there alone, and on the way back the later parts are
-// UTF-8); a byte 0x1A ends the whole romanised text, not its part. Tibetan in UTF-16 is
-// one part: its line feeds are no single bytes.
+// UTF-8, but for UTF-16, where each begins with the text's byte-order mark); a byte 0x1A
+// ends the whole romanised text, not its part.
 class parts_conversion {
 public:
   // Starts converting; text must stay alive and unchanged until the object is gone.
@@ -56,9 +56,11 @@ private:
   };
   void work();
   void convert(std::size_t i);
+  result utf16_part(std::string_view text, options settings) const;
 
   options settings_;
   direction way_;
+  std::string_view utf16_mark_; // of Tibetan in UTF-16; empty for UTF-8
   std::vector<part> parts_;
   std::atomic<std::size_t> next_{0}; // the first part no thread has begun
   std::atomic<bool> stopping_{false};

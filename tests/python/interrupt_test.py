@@ -24,10 +24,14 @@ with open(source, "wb") as f:
 conversions = {
     "to_unicode": lambda: sylvert.to_unicode(romanised),
     "to_romanised": lambda: sylvert.to_romanised(tibetan),
+    "to_romanised from UTF-16": lambda: sylvert.to_romanised(tibetan),
     "convert_file": lambda: sylvert.convert_file(source, os.devnull),
 }
 convert = conversions[sys.argv[1]]
-tibetan = sylvert.to_unicode(romanised).text.encode() if sys.argv[1] == "to_romanised" else b""
+tibetan = b""
+if sys.argv[1].startswith("to_romanised"):
+    tibetan = sylvert.to_unicode(romanised).text.encode(
+        "utf-16" if sys.argv[1].endswith("UTF-16") else "utf-8")
 start = time.monotonic()
 convert()
 whole = time.monotonic() - start
@@ -55,10 +59,11 @@ class KeyboardInterruptStops(unittest.TestCase):
         cores = sorted(os.sched_getaffinity(0))
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
+        names = ["to_unicode", "to_romanised", "to_romanised from UTF-16", "convert_file"]
         runs = {name: subprocess.Popen([sys.executable, "-c", CHILD, name,
                                         str(cores[i % len(cores)]), work.name],
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                for i, name in enumerate(["to_unicode", "to_romanised", "convert_file"])}
+                for i, name in enumerate(names)}
         for name, run in runs.items():
             with self.subTest(name):
                 out, err = run.communicate(timeout=120)
