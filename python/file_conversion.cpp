@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -53,11 +54,31 @@ std::string encoded_path(const py::handle& path) {
   return owned;
 }
 
+// The regular file behind a file object's descriptor (os.fstat of its fileno()), if it
+// has one; an object without a descriptor (io.BytesIO raises UnsupportedOperation) has
+// none.
+std::optional<struct stat> object_identity(const py::object& object) {
+  if (!py::hasattr(object, "fileno"))
+    return std::nullopt;
+  const int descriptor = PyObject_AsFileDescriptor(object.ptr());
+  if (descriptor < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception))
+      throw py::error_already_set(); // KeyboardInterrupt and the like
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  return status;
+}
+
 // A file named by a path, or a Python binary file object.
 class endpoint {
 public:
-  // A path is opened with mode; unless it names the file that other has open (the
-  // destination would be emptied before the source is read).
+  // A path is opened with mode; unless it names the regular file that other reads or
+  // writes, by a path or a file object (the destination would be emptied or written
+  // before the source is read), which raises ValueError before anything is opened.
   endpoint(const py::handle& given, const char* role, const char* method, const char* mode,
            const endpoint* other = nullptr) {
     if (is_path(given)) {
@@ -65,8 +86,12 @@ public:
       if (!name_)
         throw py::error_already_set();
       const std::string path = encoded_path(name_);
-      if (other != nullptr && other->is(path))
-        throw py::value_error(py::str(name_).cast<std::string>() + ": input file is output file");
+      if (other != nullptr && other->identity_) {
+        struct stat named {};
+        if (stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+            common::same_file(named, *other->identity_))
+          raise_same_file(name_);
+      }
       int error = 0;
       {
         const py::gil_scoped_release unlocked;
@@ -75,9 +100,16 @@ public:
       }
       if (file_ == nullptr)
         raise_os_error(error, name_);
+      struct stat status {};
+      if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode))
+        identity_ = status;
     } else {
       check_endpoint(given, role, method);
       object_ = py::reinterpret_borrow<py::object>(given);
+      identity_ = object_identity(object_);
+      if (other != nullptr && identity_ && other->identity_ &&
+          common::same_file(*identity_, *other->identity_))
+        raise_same_file(py::getattr(object_, "name", py::repr(object_)));
     }
   }
   endpoint(const endpoint&) = delete;
@@ -87,15 +119,18 @@ public:
       std::fclose(file_);
   }
 
-  // Whether path names the regular file this has open.
-  bool is(const std::string& path) const {
-    return file_ != nullptr && common::names_open_file(file_, path.c_str());
-  }
-
 protected:
   std::FILE* file_ = nullptr;
   py::object name_;   // the path, for the messages
   py::object object_; // the file object
+
+private:
+  // The message of the command: "text.txt: input file is output file".
+  [[noreturn]] static void raise_same_file(const py::object& name) {
+    throw py::value_error(py::str(name).cast<std::string>() + ": input file is output file");
+  }
+
+  std::optional<struct stat> identity_; // the regular file read or written, if known
 };
 
 class text_source : public endpoint {
@@ -179,26 +214,45 @@ public:
   }
 
 private:
-  // A raw file may take fewer bytes than it is given, and says how many.
+  // As io.RawIOBase.write: the count of bytes taken, the rest given again; None, a
+  // non-blocking file that would block, raises BlockingIOError as io.BufferedWriter does,
+  // with the bytes written before it in characters_written.
   void write_object(std::string_view bytes) {
     while (!bytes.empty()) {
       const py::object taken = object_.attr("write")(py::bytes(bytes.data(), bytes.size()));
-      if (taken.is_none())
-        return; // a buffered file takes all
-      const auto count = taken.cast<std::size_t>();
-      if (count == 0 || count > bytes.size())
+      if (taken.is_none()) {
+        const py::object error = py::reinterpret_borrow<py::object>(PyExc_BlockingIOError)(
+            EAGAIN,
+            "destination.write() took none of " + std::to_string(bytes.size()) +
+                " bytes: it would block",
+            written_);
+        PyErr_SetObject(PyExc_BlockingIOError, error.ptr());
+        throw py::error_already_set();
+      }
+      if (!PyIndex_Check(taken.ptr()))
+        throw py::type_error(std::string("destination.write() must return the number of bytes "
+                                         "it took (an int, or None), not ") +
+                             Py_TYPE(taken.ptr())->tp_name);
+      const Py_ssize_t count = PyNumber_AsSsize_t(taken.ptr(), nullptr);
+      if (count == -1 && PyErr_Occurred())
+        throw py::error_already_set();
+      if (count <= 0 || static_cast<std::size_t>(count) > bytes.size())
         throw py::value_error("destination.write() took " + std::to_string(count) + " of " +
                               std::to_string(bytes.size()) + " bytes");
-      bytes.remove_prefix(count);
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+      written_ += count;
     }
   }
+
+  Py_ssize_t written_ = 0; // by a file object, in all
 };
 
 } // namespace
 
-py::list convert_file(const py::handle& source, const py::handle& destination,
-                      const py::handle& direction, const py::handle& encoding,
-                      const py::handle& ewts, const py::handle& reports) {
+py::object convert_file(const py::handle& source, const py::handle& destination,
+                        const py::handle& direction, const py::handle& encoding,
+                        const py::handle& ewts, const py::handle& reports,
+                        const py::handle& on_diagnostic) {
   // The types of all arguments in their order, then their values, then the files.
   check_endpoint(source, "source", "read");
   check_endpoint(destination, "destination", "write");
@@ -206,6 +260,9 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
   const std::string encoding_name = str_argument(encoding, "convert_file", "encoding");
   const bool ewts_on = bool_argument(ewts, "convert_file", "ewts");
   const std::string reports_name = str_argument(reports, "convert_file", "reports");
+  const bool streamed = !on_diagnostic.is_none();
+  if (streamed && PyCallable_Check(on_diagnostic.ptr()) == 0)
+    raise_argument_type("convert_file", "on_diagnostic", "callable or None", on_diagnostic);
   const python::direction way = direction_named(direction_name);
   options chosen;
   chosen.format = output_format_named(encoding_name);
@@ -222,6 +279,7 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
 
   std::string made;
   std::vector<diagnostic_record> diagnostics_made;
+  py::list list;
   const output_sink output = [&](std::string_view bytes) { made.append(bytes); };
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {
     diagnostics_made.push_back({d.kind, d.line, d.column, d.length, std::string(d.message)});
@@ -244,11 +302,24 @@ py::list convert_file(const py::handle& source, const py::handle& destination,
     }
     out.write(made);
     made.clear();
-    if (PyErr_CheckSignals() != 0) // Ctrl-C stops a long conversion
-      throw py::error_already_set();
+    // The chunk's reports, each made a Diagnostic now, so that the C++ records of no
+    // more than a chunk are held at once.
+    for (std::size_t i = 0; i < diagnostics_made.size(); ++i) {
+      if (i % signal_check_interval == signal_check_interval - 1)
+        check_signals();
+      py::object made_diagnostic = diagnostic_of(diagnostics_made[i]);
+      if (streamed)
+        on_diagnostic(made_diagnostic);
+      else
+        list.append(std::move(made_diagnostic));
+    }
+    diagnostics_made.clear();
+    check_signals(); // Ctrl-C stops a long conversion
   }
   out.close();
-  return diagnostic_list(diagnostics_made);
+  if (streamed)
+    return py::none();
+  return list;
 }
 
 } // namespace sylvert::python

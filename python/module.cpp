@@ -33,8 +33,8 @@ PYBIND11_MODULE(_sylvert, module) {
              "to_romanised(text, ewts, /)\n--\n\nWhat sylvert.to_romanised does.", py::arg("text"),
              py::arg("ewts"), py::pos_only());
   module.def("convert_file", &sylvert::python::convert_file,
-             "convert_file(source, destination, direction, encoding, ewts, reports, /)\n--\n\n"
-             "What sylvert.convert_file does.",
+             "convert_file(source, destination, direction, encoding, ewts, reports, "
+             "on_diagnostic, /)\n--\n\nWhat sylvert.convert_file does.",
              py::arg("source"), py::arg("destination"), py::arg("direction"), py::arg("encoding"),
-             py::arg("ewts"), py::arg("reports"), py::pos_only());
+             py::arg("ewts"), py::arg("reports"), py::arg("on_diagnostic"), py::pos_only());
 }

@@ -138,20 +138,29 @@ py::str decoded(std::string_view bytes) {
   return py::reinterpret_steal<py::str>(text);
 }
 
+py::object diagnostic_of(const diagnostic_record& report) {
+  PyObject*& name = kind_strings[static_cast<std::uint8_t>(report.kind)];
+  if (name == nullptr) {
+    const std::string_view spelt = sylvert::kind_name(report.kind);
+    name = py::str(spelt.data(), spelt.size()).release().ptr();
+  }
+  return py::handle(diagnostic_type)(py::handle(name), report.line, report.column, report.length,
+                                     decoded(common::without_frame(report.message)));
+}
+
 py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {
   py::list list(reports.size());
-  const py::handle type(diagnostic_type);
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    const diagnostic_record& d = reports[i];
-    PyObject*& name = kind_strings[static_cast<std::uint8_t>(d.kind)];
-    if (name == nullptr) {
-      const std::string_view spelt = sylvert::kind_name(d.kind);
-      name = py::str(spelt.data(), spelt.size()).release().ptr();
-    }
-    list[i] = type(py::handle(name), d.line, d.column, d.length,
-                   decoded(common::without_frame(d.message)));
+    if (i % signal_check_interval == signal_check_interval - 1)
+      check_signals();
+    list[i] = diagnostic_of(reports[i]);
   }
   return list;
+}
+
+void check_signals() {
+  if (PyErr_CheckSignals() != 0)
+    throw py::error_already_set();
 }
 
 py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports) {

@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,8 +49,17 @@ void define_records(py::module_& module);
 // as a lone surrogate (the "surrogateescape" error handler), so that nothing is lost.
 py::str decoded(std::string_view bytes);
 
-// The reports as a list of sylvert.Diagnostic.
+// A report as a sylvert.Diagnostic.
+py::object diagnostic_of(const diagnostic_record& report);
+
+// The reports as a list of sylvert.Diagnostic. Ctrl-C (PyErr_CheckSignals) stops a long
+// one.
 py::list diagnostic_list(const std::vector<diagnostic_record>& reports);
+
+// Every this many Python objects made, a pending signal is checked.
+inline constexpr std::size_t signal_check_interval = 4096;
+// Raises the exception of a signal's handler (KeyboardInterrupt for Ctrl-C), if one came.
+void check_signals();
 
 // A sylvert.Result of the output bytes, or of the text already decoded, and the reports.
 py::object result_of(std::string_view text, const std::vector<diagnostic_record>& reports);

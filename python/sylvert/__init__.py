@@ -20,7 +20,8 @@ The same conversions, byte for byte, as the sylvert command (and its
 to_unicode(text) and to_romanised(text) convert a str (or bytes) at once;
 convert_file(source, destination) streams a file of any size, either way. Each
 call is independent: threads may convert at once, and large texts are converted
-without the GIL.
+without the GIL, in parts, between which a Ctrl-C (SIGINT) raises
+KeyboardInterrupt at once.
 """
 
 # The functions are Python's own, over the extension sylvert._sylvert, so that they have
@@ -29,7 +30,7 @@ without the GIL.
 # argument raises the interpreter's own TypeError. The extension checks the types of the
 # values passed on ("to_unicode() argument 'reports' must be str, not int").
 import os
-from typing import BinaryIO, Literal, Protocol, Union
+from typing import BinaryIO, Callable, Literal, Optional, Protocol, Union, overload
 
 from sylvert import _sylvert
 from sylvert._sylvert import Diagnostic, Result, __version__
@@ -50,7 +51,7 @@ class _Reader(Protocol):
 
 
 class _Writer(Protocol):
-    def write(self, data: bytes, /) -> object: ...
+    def write(self, data: bytes, /) -> Optional[int]: ...
 
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
@@ -118,20 +119,46 @@ def to_romanised(text: Union[str, bytes], *, ewts: bool = False) -> Result:
     return _sylvert.to_romanised(text, ewts)
 
 
-def convert_file(source: Union[_Path, _Reader, BinaryIO],
-                 destination: Union[_Path, _Writer, BinaryIO], *,
+_Source = Union[_Path, _Reader, BinaryIO]
+_Destination = Union[_Path, _Writer, BinaryIO]
+
+
+# Without on_diagnostic, the list; with it, None.
+@overload
+def convert_file(source: _Source, destination: _Destination, *,
                  direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
-                 ewts: bool = False, reports: Reports = "inline") -> list[Diagnostic]:
+                 ewts: bool = False, reports: Reports = "inline",
+                 on_diagnostic: None = None) -> list[Diagnostic]: ...
+
+
+@overload
+def convert_file(source: _Source, destination: _Destination, *,
+                 direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
+                 ewts: bool = False, reports: Reports = "inline",
+                 on_diagnostic: Callable[[Diagnostic], object]) -> None: ...
+
+
+def convert_file(source: _Source, destination: _Destination, *,
+                 direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
+                 ewts: bool = False, reports: Reports = "inline",
+                 on_diagnostic: Optional[Callable[[Diagnostic], object]] = None,
+                 ) -> Optional[list[Diagnostic]]:
     """Converts a file of romanised Tibetan to Tibetan script, or the way back.
 
     Converts the romanised Tibetan of source into destination (or, with
     direction="to_romanised", the Tibetan script of source into romanised text)
-    and returns the list of Diagnostic. source and destination are each a path
-    (str, bytes or os.PathLike; the destination is created or emptied) or a binary
-    file object: source.read(n) gives bytes, destination.write(b) takes them; a
+    and returns the list of Diagnostic; with on_diagnostic, passes each
+    Diagnostic to it instead and returns None. source and destination are each a
+    path (str, bytes or os.PathLike; the destination is created or emptied) or a
+    binary file object: source.read(n) gives bytes, destination.write(b) takes
+    them and returns how many it took, as io.RawIOBase.write does (the rest is
+    written again; None, from a non-blocking file that would block, raises
+    BlockingIOError, whose characters_written counts the bytes taken before); a
     file object is left open. The text goes through in chunks, so a file of any
-    size takes the same memory; the GIL is released while a chunk is converted,
-    and while files named by a path are read and written.
+    size takes the same memory, but for the list of Diagnostic, which grows with
+    their count (some 250 bytes each: on_diagnostic keeps none); the GIL is
+    released while a chunk is converted, and while files named by a path are
+    read and written.
 
     direction: "to_unicode" (as to_unicode) or "to_romanised" (the way back, as
     to_romanised, which reads UTF-8 or UTF-16 with a byte-order mark and writes
@@ -142,12 +169,27 @@ def convert_file(source: Union[_Path, _Reader, BinaryIO],
     the way back writes romanised text, and takes "utf-8" only.
     ewts: as for to_unicode and to_romanised. reports: as for to_unicode; the way
     back copies what it cannot spell, whatever this says.
+    on_diagnostic: a callable that receives each Diagnostic, in order, once the
+    output of its chunk is written; then convert_file holds none of them, and
+    returns None. What it raises stops the conversion and reaches the caller,
+    as an error of a file does:
+
+        >>> import io, sylvert
+        >>> sylvert.convert_file(io.BytesIO(b"ka kax\\n"), io.BytesIO(),
+        ...                      on_diagnostic=lambda d: print(d.line, d.message))
+        1 kadz - Illegal tibetan syllable - bad suffix
 
     Raises FileNotFoundError (or another OSError, with the system's message) when
     source cannot be opened or read, OSError when destination cannot be written
-    (a full disk, /dev/full), TypeError for an argument of the wrong type,
-    ValueError for an unknown direction, encoding or reports value, for
-    encoding="utf-16" with direction="to_romanised", or when source and
-    destination are the same file.
+    (a full disk, /dev/full), TypeError for an argument of the wrong type or a
+    destination.write() that returns neither an int nor None, ValueError for an
+    unknown direction, encoding or reports value, for encoding="utf-16" with
+    direction="to_romanised", for a count from destination.write() that is not
+    between 1 and the bytes given, or when source and destination are the same
+    regular file (its device and inode, for a file object those of its
+    fileno()), before anything is written. An error while the text goes through,
+    KeyboardInterrupt from a Ctrl-C between chunks too, leaves in destination what
+    was written before it.
     """
-    return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports)
+    return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports,
+                                 on_diagnostic)

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 """The extension behind the package sylvert, whose functions call these."""
 
-from typing import NamedTuple, Union
+from typing import Callable, NamedTuple, Optional, Union
 
 from sylvert import DiagnosticKind
 
@@ -30,5 +30,8 @@ class Result(NamedTuple):
 # checked here, the paths and file objects of convert_file too.
 def to_unicode(text: Union[str, bytes], ewts: bool, reports: str, /) -> Result: ...
 def to_romanised(text: Union[str, bytes], ewts: bool, /) -> Result: ...
+# With on_diagnostic None, the list of Diagnostic; with a callable, each passed to it, and
+# None.
 def convert_file(source: object, destination: object, direction: str, encoding: str, ewts: bool,
-                 reports: str, /) -> list[Diagnostic]: ...
+                 reports: str, on_diagnostic: Optional[Callable[[Diagnostic], object]],
+                 /) -> Optional[list[Diagnostic]]: ...

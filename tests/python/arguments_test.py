@@ -16,7 +16,7 @@ SIGNATURES = [
     (sylvert.to_romanised, "(text, *, ewts=False)"),
     (sylvert.convert_file,
      "(source, destination, *, direction='to_unicode', encoding='utf-8', ewts=False, "
-     "reports='inline')"),
+     "reports='inline', on_diagnostic=None)"),
 ]
 
 
@@ -94,6 +94,8 @@ class WrongTypes(unittest.TestCase):
              "convert_file() argument 'ewts' must be bool, not str"),
             (lambda: sylvert.convert_file(source, out, reports=1.5),
              "convert_file() argument 'reports' must be str, not float"),
+            (lambda: sylvert.convert_file(source, out, on_diagnostic=[]),
+             "convert_file() argument 'on_diagnostic' must be callable or None, not list"),
             # The first wrong argument, in the order of the parameters.
             (lambda: sylvert.convert_file(12, object(), reports=None),
              "convert_file() argument 'source' must be a path or a binary file object, not int"),

@@ -117,6 +117,27 @@ class ConvertFileAsTheCommand(unittest.TestCase):
         self.assertEqual(sylvert.convert_file(self.source, self.destination),
                          sylvert.to_unicode(TEXT).diagnostics)
 
+    def test_on_diagnostic_receives_the_list_in_order_and_none_is_returned(self):
+        for options in [{}, {"direction": "to_romanised"}]:
+            with self.subTest(**options):
+                for source in (self.source, FileObject(TEXT, piece=333)):
+                    received = []
+                    self.assertIsNone(sylvert.convert_file(
+                        source, self.destination, on_diagnostic=received.append, **options))
+                    self.assertEqual(received, sylvert.convert_file(self.source, os.devnull,
+                                                                    **options))
+        self.assertEqual(self.written(), sylvert.to_romanised(TEXT).text.encode())
+
+    def test_what_on_diagnostic_raises_stops_the_conversion(self):
+        def refuse(diagnostic):
+            raise RuntimeError(f"refused {diagnostic.kind}")
+
+        out = FileObject()
+        with self.assertRaisesRegex(RuntimeError, "^refused upper_case$"):
+            sylvert.convert_file(io.BytesIO(b"Kha\n" + b"ka\n" * (4 * MiB)), out,
+                                 on_diagnostic=refuse)
+        self.assertLess(len(out.written), 4 * MiB)  # of the 28 MiB the whole text gives
+
     def test_an_empty_file_gives_an_empty_file(self):
         with open(self.source, "wb"):
             pass
@@ -161,10 +182,35 @@ class FileErrors(unittest.TestCase):
         self.assertEqual(str(raised.exception), "[Errno 28] No space left on device: '/dev/full'")
 
     def test_the_same_file_as_source_and_destination_raises_value_error(self):
-        with self.assertRaisesRegex(ValueError, "input file is output file$"):
-            sylvert.convert_file(self.source, self.source)
-        with open(self.source, "rb") as f:
-            self.assertEqual(f.read(), TEXT)
+        # By path or by file object, through a link or not: the file is left as it was.
+        link = os.path.join(self.work.name, "link.txt")
+        os.link(self.source, link)
+        ways = {
+            "two paths": lambda: (self.source, self.source),
+            "a hard link": lambda: (self.source, link),
+            "an open source, a path": lambda: (open(self.source, "rb"), self.source),
+            "a path, an open destination": lambda: (self.source, open(link, "ab")),
+            "two open files": lambda: (open(self.source, "rb"), open(self.source, "r+b")),
+            "an unbuffered source": lambda: (open(self.source, "rb", buffering=0), link),
+        }
+        for way, endpoints in ways.items():
+            with self.subTest(way):
+                source, destination = endpoints()
+                try:
+                    with self.assertRaisesRegex(ValueError, "input file is output file$"):
+                        sylvert.convert_file(source, destination)
+                finally:
+                    for endpoint in (source, destination):
+                        if not isinstance(endpoint, str):
+                            endpoint.close()
+                with open(self.source, "rb") as f:
+                    self.assertEqual(f.read(), TEXT)
+
+    def test_files_that_are_no_regular_file_are_not_the_same_file(self):
+        # Both ends of /dev/null (or of a terminal, or a pipe) are one device and inode.
+        with open(os.devnull, "rb") as source, open(os.devnull, "wb") as destination:
+            self.assertEqual(sylvert.convert_file(source, destination), [])
+        self.assertEqual(sylvert.convert_file(os.devnull, os.devnull), [])
 
     def test_bad_arguments_raise_type_or_value_error(self):
         out = os.path.join(self.work.name, "out")
@@ -203,6 +249,75 @@ class FileErrors(unittest.TestCase):
 
         with self.assertRaisesRegex(BrokenPipeError, "the reader went away"):
             sylvert.convert_file(self.source, Failing())
+
+
+class Answering(io.RawIOBase):
+    """A raw file whose write() takes what answers(data, written) says it took, and answers
+    that."""
+
+    def __init__(self, answers):
+        self.answers, self.written = answers, bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        answer = self.answers(bytes(data), len(self.written))
+        count = answer.__index__() if hasattr(answer, "__index__") else 0
+        if 0 < count <= len(data):
+            self.written += data[:count]
+        return answer
+
+
+class Index:
+    """An integer that is no int, as NumPy's are."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+class DestinationWrites(unittest.TestCase):
+    """write() answers as io.RawIOBase.write does: how many bytes it took (the rest is given
+    again), or None when a non-blocking file would block."""
+
+    def test_write_answers(self):
+        expected = sylvert.to_unicode(TEXT).text.encode("utf-8")
+        taken = [
+            ("all", lambda data, written: len(data)),
+            ("a byte at a time", lambda data, written: 1),
+            ("an integer that is no int", lambda data, written: Index(len(data))),
+        ]
+        for name, answers in taken:
+            with self.subTest(name):
+                out = Answering(answers)
+                sylvert.convert_file(io.BytesIO(TEXT), out)
+                self.assertEqual(bytes(out.written), expected)
+        refused = [
+            ("None at once", lambda data, written: None, BlockingIOError,
+             r"^\[Errno 11\] destination.write\(\) took none of \d+ bytes: it would block$"),
+            ("None after some", lambda data, written: 7 if written < 70 else None,
+             BlockingIOError, "would block$"),
+            ("a str", lambda data, written: str(len(data)), TypeError,
+             r"^destination.write\(\) must return the number of bytes it took \(an int, or "
+             r"None\), not str$"),
+            ("a float", lambda data, written: float(len(data)), TypeError, "not float$"),
+            ("nothing taken", lambda data, written: 0, ValueError,
+             r"^destination.write\(\) took 0 of \d+ bytes$"),
+            ("more than given", lambda data, written: len(data) + 1, ValueError, "took"),
+            ("a negative count", lambda data, written: -1, ValueError, "took -1 of"),
+            ("a count past any size", lambda data, written: 1 << 80, ValueError, "took"),
+        ]
+        for name, answers, error, message in refused:
+            with self.subTest(name):
+                out = Answering(answers)
+                with self.assertRaisesRegex(error, message) as raised:
+                    sylvert.convert_file(io.BytesIO(TEXT), out)
+                self.assertEqual(bytes(out.written), expected[:len(out.written)])
+                if error is BlockingIOError:
+                    self.assertEqual(raised.exception.characters_written, len(out.written))
 
 
 def resident_kib(field):
@@ -289,6 +404,23 @@ class BoundedMemory(unittest.TestCase):
         self.assertEqual(len(diagnostics), blocks)
         self.assertEqual((diagnostics[-1].line, diagnostics[-1].column), (100 * blocks, 3))
         self.assertLess(growth_mib, 32)  # a copy of the input alone would be 95 MiB
+
+    @unittest.skipUnless(os.path.exists("/proc/self/clear_refs"), "no /proc/self/clear_refs")
+    def test_millions_of_reports_go_to_on_diagnostic_in_bounded_memory(self):
+        count = 3_000_000
+        seen = {"count": 0, "line": 0}
+
+        def take(diagnostic):
+            seen["count"] += 1
+            seen["line"] = diagnostic.line
+
+        out = Checked(sylvert.to_unicode(b"k\n").text.encode("utf-8"))
+        _, growth_mib = peak_growth_mib(lambda: sylvert.convert_file(
+            Repeated(b"k\n", count), out, on_diagnostic=take))
+        print(f"\n{count} reports through on_diagnostic: peak RSS grew by {growth_mib:.1f} MiB")
+        self.assertEqual(seen, {"count": count, "line": count})
+        self.assertEqual(out.wrong, 0)
+        self.assertLess(growth_mib, 64)  # the list of them would take 700 MiB
 
 if __name__ == "__main__":
     unittest.main()

@@ -51,14 +51,21 @@ class ToRomanisedAsTheCommand(unittest.TestCase):
     def test_a_large_text_gives_the_commands_output_and_reports(self):
         # Converted in parts on several threads, cut after line feeds: the lines after the
         # first part, the reports' line numbers and the byte-order mark must come out as
-        # in one piece; UTF-16, which cannot be cut so, in one part.
+        # in one piece; UTF-16 too, cut after its line feeds, either byte order.
         lines = [("ཀ་ཁ\u0f04 x\r\n" if i % 97 == 0 else
                   "བསྒྲུབས་སངས་རྒྱས་ཆོས་དང་ཚོགས། %d\r\n" % i) for i in range(80_000)]
         text = "\ufeff" + "".join(lines) + "\ufeffཀ"
         cut = text.encode("utf-8")
         cut = cut[:len(cut) * 2 // 3] + b"\xff\xe0\xbd" + cut[len(cut) * 2 // 3:]
+        # In UTF-16, a lone surrogate and bytes 0x0A that are no line feed (U+0A0F, U+0F0A)
+        # in a later part, and an odd byte at the end.
+        utf16 = text.encode("utf-16-le")
+        middle = len(utf16) // 3 * 2
+        odd = (utf16[:middle] + "\ud800\n\u0a0f\u0f0a\n".encode("utf-16-le", "surrogatepass")
+               + utf16[middle:] + b"\x0a")
         for (keywords, flags), text in [*((options, text.encode("utf-8")) for options in OPTIONS),
-                                        (OPTIONS[0], cut), (OPTIONS[0], text.encode("utf-16"))]:
+                                        (OPTIONS[0], cut), (OPTIONS[0], text.encode("utf-16-le")),
+                                        (OPTIONS[1], text.encode("utf-16-be")), (OPTIONS[0], odd)]:
             with self.subTest(options=flags, size=len(text)):
                 output, reports = run_command(text, "--from=unicode", *flags)
                 result = sylvert.to_romanised(text, **keywords)

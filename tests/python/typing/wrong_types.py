@@ -14,3 +14,5 @@ sylvert.convert_file("in.txt", "out.txt", encoding="latin-1")  # rejected
 column: str = sylvert.to_unicode("ka kax").diagnostics[0].column  # rejected
 kind: int = sylvert.to_unicode("ka kax").diagnostics[0].kind  # rejected
 sylvert.to_unicode("ka").text.decode()  # rejected
+len(sylvert.convert_file("in.txt", "out.txt", on_diagnostic=print))  # rejected
+sylvert.convert_file("in.txt", "out.txt", on_diagnostic=str.upper)  # rejected
