@@ -214,21 +214,14 @@ public:
   }
 
 private:
-  // As io.RawIOBase.write: the count of bytes taken, the rest given again; None, a
-  // non-blocking file that would block, raises BlockingIOError as io.BufferedWriter does,
-  // with the bytes written before it in characters_written.
+  // As io.RawIOBase.write: the count of bytes taken, the rest given again. None, what a
+  // writer returns that says nothing (a plain method that appends to a list), has always
+  // meant all taken, and callers rely on it.
   void write_object(std::string_view bytes) {
     while (!bytes.empty()) {
       const py::object taken = object_.attr("write")(py::bytes(bytes.data(), bytes.size()));
-      if (taken.is_none()) {
-        const py::object error = py::reinterpret_borrow<py::object>(PyExc_BlockingIOError)(
-            EAGAIN,
-            "destination.write() took none of " + std::to_string(bytes.size()) +
-                " bytes: it would block",
-            written_);
-        PyErr_SetObject(PyExc_BlockingIOError, error.ptr());
-        throw py::error_already_set();
-      }
+      if (taken.is_none())
+        return;
       if (!PyIndex_Check(taken.ptr()))
         throw py::type_error(std::string("destination.write() must return the number of bytes "
                                          "it took (an int, or None), not ") +

@@ -152,9 +152,8 @@ def convert_file(source: _Source, destination: _Destination, *,
     path (str, bytes or os.PathLike; the destination is created or emptied) or a
     binary file object: source.read(n) gives bytes, destination.write(b) takes
     them and returns how many it took, as io.RawIOBase.write does (the rest is
-    written again; None, from a non-blocking file that would block, raises
-    BlockingIOError, whose characters_written counts the bytes taken before); a
-    file object is left open. The text goes through in chunks, so a file of any
+    written again), or None, which counts as all of them taken; a file object is
+    left open. The text goes through in chunks, so a file of any
     size takes the same memory, but for the list of Diagnostic, which grows with
     their count (some 250 bytes each: on_diagnostic keeps none); the GIL is
     released while a chunk is converted, and while files named by a path are

@@ -252,8 +252,8 @@ class FileErrors(unittest.TestCase):
 
 
 class Answering(io.RawIOBase):
-    """A raw file whose write() takes what answers(data, written) says it took, and answers
-    that."""
+    """A raw file whose write() takes what answers(data, written) says it took (all for
+    None), and answers that."""
 
     def __init__(self, answers):
         self.answers, self.written = answers, bytearray()
@@ -263,7 +263,8 @@ class Answering(io.RawIOBase):
 
     def write(self, data):
         answer = self.answers(bytes(data), len(self.written))
-        count = answer.__index__() if hasattr(answer, "__index__") else 0
+        count = (len(data) if answer is None
+                 else answer.__index__() if hasattr(answer, "__index__") else 0)
         if 0 < count <= len(data):
             self.written += data[:count]
         return answer
@@ -280,8 +281,8 @@ class Index:
 
 
 class DestinationWrites(unittest.TestCase):
-    """write() answers as io.RawIOBase.write does: how many bytes it took (the rest is given
-    again), or None when a non-blocking file would block."""
+    """write() answers as io.RawIOBase.write does, how many bytes it took (the rest is given
+    again), or None, as a writer that says nothing does: all taken."""
 
     def test_write_answers(self):
         expected = sylvert.to_unicode(TEXT).text.encode("utf-8")
@@ -289,6 +290,8 @@ class DestinationWrites(unittest.TestCase):
             ("all", lambda data, written: len(data)),
             ("a byte at a time", lambda data, written: 1),
             ("an integer that is no int", lambda data, written: Index(len(data))),
+            ("None", lambda data, written: None),
+            ("None after some", lambda data, written: 7 if written < 70 else None),
         ]
         for name, answers in taken:
             with self.subTest(name):
@@ -296,10 +299,6 @@ class DestinationWrites(unittest.TestCase):
                 sylvert.convert_file(io.BytesIO(TEXT), out)
                 self.assertEqual(bytes(out.written), expected)
         refused = [
-            ("None at once", lambda data, written: None, BlockingIOError,
-             r"^\[Errno 11\] destination.write\(\) took none of \d+ bytes: it would block$"),
-            ("None after some", lambda data, written: 7 if written < 70 else None,
-             BlockingIOError, "would block$"),
             ("a str", lambda data, written: str(len(data)), TypeError,
              r"^destination.write\(\) must return the number of bytes it took \(an int, or "
              r"None\), not str$"),
@@ -313,11 +312,9 @@ class DestinationWrites(unittest.TestCase):
         for name, answers, error, message in refused:
             with self.subTest(name):
                 out = Answering(answers)
-                with self.assertRaisesRegex(error, message) as raised:
+                with self.assertRaisesRegex(error, message):
                     sylvert.convert_file(io.BytesIO(TEXT), out)
                 self.assertEqual(bytes(out.written), expected[:len(out.written)])
-                if error is BlockingIOError:
-                    self.assertEqual(raised.exception.characters_written, len(out.written))
 
 
 def resident_kib(field):
