@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The sylvert command run as a user runs it: its options, messages and exit statuses, and
 // its bytes against the two programs through a pipe.
+#include "command/terminal_text.hpp"
 #include "tests/command/two_stages.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/dependency.hpp"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -406,28 +406,6 @@ std::string sample() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A report of the programs as the command shows it on its error stream: each control a
-// terminal would obey (below 0x20 but the tab, DEL, U+0080 to U+009F) escaped.
-std::string shown_as_the_command_shows(std::string_view line) {
-  std::string shown;
-  char escape[8];
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(line[at]);
-    const auto next = at + 1 < line.size() ? static_cast<unsigned char>(line[at + 1]) : 0;
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      shown += escape;
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      std::snprintf(escape, sizeof escape, "\\u%04x", next);
-      shown += escape;
-      ++at;
-    } else {
-      shown += line[at];
-    }
-  }
-  return shown;
-}
-
 // The command's output and reports for in.txt, on one thread, against those of the stages.
 void expect_the_bytes_of(const run_result& piped, const temp_dir& dir) {
   const run_result utf16 = run_program(sylvert, {"--to=utf16", "-q", "in.txt"}, "", dir.path());
@@ -452,7 +430,7 @@ void expect_the_bytes_of(const run_result& piped, const temp_dir& dir) {
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     if (!line.empty())
-      printed.push_back(shown_as_the_command_shows(line));
+      printed.push_back(command::shown_on_terminal(line)); // as the command shows it
     at = end + 1;
   }
   std::sort(messages.begin(), messages.end());
