@@ -5,12 +5,15 @@
 // - taken as romanised text that converts without a report, its Tibetan comes back: the
 //   way back reports nothing, the romanised text it writes converts without a report and
 //   to the same Tibetan, byte for byte (U+0F51 U+0FB7, d+ha, stays apart from U+0F52,
-//   dha), and a second way back and forth changes nothing.
+//   dha), and a second way back and forth changes nothing. A character beyond ASCII is
+//   copied by the way forward (é, U+0F03) and has no spelling: the way back copies it
+//   with a report, so for such a text only the reports are not asked for.
 
 #include "fuzz/fuzz_support.hpp"
 
 #include <sylvert/sylvert.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,15 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (everything(reverse_in_pieces(bytes, piece)) != everything(whole))
     fail("the way back in pieces differs from the whole text");
 
+  const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char byte) {
+    return static_cast<unsigned char>(byte) >= 0x80;
+  });
   const result forward = to_unicode(bytes, utf8);
   if (!forward.diagnostics.empty())
     return 0;
   const result back = to_romanised(forward.text, utf8);
-  if (!back.diagnostics.empty())
+  if (ascii && !back.diagnostics.empty())
     fail("the way back reports Tibetan that the way forward wrote: " +
          back.diagnostics.front().message);
   const result again = to_unicode(back.text, utf8);
-  if (!again.diagnostics.empty())
+  if (ascii && !again.diagnostics.empty())
     fail("the romanised text of the way back is reported: " + again.diagnostics.front().message);
   if (again.text != forward.text)
     fail("the way back and forth changes the Tibetan");
