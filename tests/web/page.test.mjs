@@ -376,9 +376,13 @@ test('what romanised Tibetan has not in the romanised text: a note, and for Tibe
     await setText(page, text);
     assert.deepEqual(await scriptNote(page), { role: 'status', text: note, button }, text);
   }
+  // The text stays as it was, so converted() cannot tell the way back's conversion from
+  // the one before it: the count of conversions does.
+  const conversions = await page.evaluate(() => window.sylvertTimings.text.length);
   await page.click('#script-note button');
   await page.waitForFunction(() => document.getElementById('direction').value === 'to-romanised');
-  await converted(page);
+  await page.waitForFunction((before) => window.sylvertTimings.text.length > before, {},
+    conversions);
   assert.equal(await page.$eval('#output', (e) => e.textContent),
     native(Buffer.from(tibetan), ['--from=unicode']).stdout.toString('utf8'));
   assert.deepEqual(await scriptNote(page), { role: 'status', text: '', button: null });
