@@ -103,24 +103,27 @@ int output_writer::write_piece(const piece& next) {
   if (next.written_as == encoding::as_is)
     return put(next.bytes.data() + next.from, next.bytes.size() - next.from);
   if (!encoded_) {
-    units_.reset(new char16_t[encoded_units + 2]);
-    encoded_.reset(new char[3 * encoded_units + 1]);
+    units_.reset(new char16_t[encoded_units + 3]);
+    encoded_.reset(new char[3 * (encoded_units + 1) + 1]);
   }
   // Each part's units are copied out of the bytes, with the units before and after them,
   // which the encoding looks at for a CR LF: bytes are not to be read as units where they
-  // stand.
+  // stand. A part whose last unit begins a surrogate pair takes its second unit too (😀 is
+  // D83D DE00): the encoding reads a pair whole.
   const std::size_t size = next.bytes.size() / 2;
   const bool lf = next.written_as == encoding::utf8_lf;
-  for (std::size_t from = 0; from < size; from += encoded_units) {
-    const std::size_t part = std::min(size - from, encoded_units);
+  for (std::size_t from = 0, part = 0; from < size; from += part) {
+    part = std::min(size - from, encoded_units);
     const std::size_t first = from > 0 ? from - 1 : 0;
-    const std::size_t copied = std::min(size, from + encoded_units + 1) - first;
+    const std::size_t copied = std::min(size, from + encoded_units + 2) - first;
     std::memcpy(units_.get(), next.bytes.data() + 2 * first, 2 * copied);
     if constexpr (std::endian::native == std::endian::big) {
       for (std::size_t i = 0; i < copied; ++i)
         units_[i] = static_cast<char16_t>(units_[i] >> 8 | units_[i] << 8);
     }
     const std::size_t start = from - first;
+    if (from + part < size && converter::is_high_surrogate(units_[start + part - 1]))
+      ++part;
     const char* const end =
         converter::encode_utf8(units_.get(), start, start + part, copied, lf, encoded_.get());
     if (const int error = put(encoded_.get(), static_cast<std::size_t>(end - encoded_.get())))

@@ -90,8 +90,9 @@ TEST(OutputWriter, WritesTakenStringsInOrderWithTheOthers) {
 
 // The converter's UTF-16LE, encoded on the writer's thread: Tibetan letters, spaces, line
 // ends, the bytes of reports as U+0000 to U+00FF, in pieces of every size (past two of
-// the writer's own parts of 16,384 units, with a CR LF across the second one's end), in
-// both forms of line end and among bytes written as they are.
+// the writer's own parts of 16,384 units, with a surrogate pair across the first one's
+// end and a CR LF across the second one's), in both forms of line end and among bytes
+// written as they are.
 TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
   for (const bool lf : {true, false}) {
     writing result;
@@ -113,6 +114,8 @@ TEST(OutputWriter, EncodesUtf16AsUtf8InOrderWithTheOthers) {
                                : static_cast<char16_t>(random() % 256);
           }
           if (units.size() > 32'768) {
+            units[16'383] = u'\xD83D'; // U+1F600
+            units[16'384] = u'\xDE00';
             units[32'767] = u'\r';
             units[32'768] = u'\n';
           }
