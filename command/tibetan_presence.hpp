@@ -4,6 +4,8 @@
 // romanised text was given to --from=unicode: "bkra shis" read as Tibetan gives a report
 // for every letter, and the hint says why.
 
+#include "command/script_finder.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +13,7 @@ namespace sylvert::command {
 
 // Looks at the input's bytes as they are read: UTF-16 after its byte-order mark (FF FE
 // or FE FF), where a unit 0F00 to 0FFF is Tibetan, and UTF-8 otherwise, where it is E0
-// followed by BC to BF.
+// followed by BC to BF, as the romanised input's warning has it.
 class tibetan_presence {
 public:
   void look(const char* data, std::size_t size) {
@@ -24,7 +26,7 @@ public:
       else if (offset_ == 1 && previous_ == 0xFE && byte == 0xFF)
         form_ = form::utf16be;
       else if (form_ == form::utf8)
-        found_ = previous_ == 0xE0 && byte >= 0xBC && byte <= 0xBF;
+        found_ = previous_ == 0xE0 && is_script_second(data[i]);
       else if (offset_ >= 2) // the high byte of a unit
         found_ = byte == 0x0F && offset_ % 2 == (form_ == form::utf16le ? 1 : 0);
       previous_ = byte;
