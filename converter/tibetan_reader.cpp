@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace sylvert::converter {
 
@@ -154,20 +155,23 @@ bool starts_with(std::u16string_view text, const char16_t* units, std::size_t si
 // remembered, so that no state is searched twice in vain.
 class syllable_search {
 public:
-  syllable_search(std::u16string_view units, spelling_check accept, void* user)
-      : units_(units), accept_(accept), user_(user) {}
+  // dead holds a bit for each state: (units.size() + 1) * 2 * (most_segments + 1) bits.
+  syllable_search(std::u16string_view units, spelling_check accept, void* user, std::uint8_t* dead,
+                  std::size_t dead_size, std::size_t most_segments)
+      : units_(units), accept_(accept), user_(user), dead_(dead), dead_size_(dead_size),
+        most_segments_(most_segments) {}
 
   // Fewest segments first. Among the spellings with as many segments, one letter after
   // the last vowel comes first, then two, then none, as Tibetan is mostly read: U+0F51
   // U+0F42 is dag (root da, suffix ga) rather than dga, and U+0F42 U+0F53 U+0F66 gnas
   // (prefix ga, root na, suffix sa) rather than gans. (Where three letters can be read
   // either way, usage goes by the word: bags and dgas are both written so.)
-  bool run() {
-    for (std::size_t segments = 1; segments <= units_.size(); ++segments) {
+  bool run(std::size_t first_segments, std::size_t last_segments) {
+    for (std::size_t segments = first_segments; segments <= last_segments; ++segments) {
       segments_ = segments;
       for (const std::size_t ending : {1, 2, 0}) {
         ending_ = ending;
-        dead_.fill(0);
+        std::fill(dead_, dead_ + dead_size_, std::uint8_t{0});
         if (segment(0, false, segments))
           return true;
       }
@@ -175,11 +179,58 @@ public:
     return false;
   }
 
+  // The fewest segments in which the units can be read as a syllable of more than one
+  // segment, by the groups, the vowels and the suffix alone, without the spellings being
+  // checked: no spelling with fewer exists. Reckoned from the end, where a segment's
+  // letters begin, so that a long syllable needs no deep recursion. 0: none.
+  static std::size_t fewest_segments(std::u16string_view units, std::uint16_t* fewest) {
+    constexpr std::uint16_t none = 0xFFFF;
+    const std::size_t n = units.size();
+    // fewest[2 * at + stacked]: the segments from at to the end.
+    std::fill(fewest, fewest + 2 * (n + 1), none);
+    const auto ends_here = [&](std::size_t at) {
+      const std::u16string_view rest = units.substr(at);
+      if (rest.size() > 1)
+        return false;
+      if (rest.empty())
+        return true;
+      const char code = in_block(rest[0]) ? meaning_of(rest[0]).full : 0;
+      return code != 0 && code != '.' && has_class(code, multi_suffix);
+    };
+    for (std::size_t at = n; at-- > 0;) {
+      if (units[at] < u'\u0F40' || units[at] >= u'\u0FC0')
+        continue;
+      for (std::size_t stacked = 0; stacked < 2; ++stacked) {
+        const group_list& list = groups_by_first_unit[stacked][units[at] - u'\u0F40'];
+        std::uint16_t best = none;
+        for (std::size_t k = 0; k < list.size; ++k) {
+          const group_letters& letters = letters_of(list.rows[k], stacked != 0);
+          if (!starts_with(units.substr(at), letters.units.data(), letters.size))
+            continue;
+          const std::size_t after = at + letters.size;
+          for (const vowel_option& option : vowel_options) {
+            if (!starts_with(units.substr(after), option.written->units.data(),
+                             option.written->size))
+              continue;
+            const std::size_t next = after + option.written->size;
+            if (option.code != '+' && ends_here(next))
+              best = 1;
+            const std::uint16_t rest = fewest[2 * next + (option.code == '+' ? 1 : 0)];
+            if (rest != none && rest + 1 < best)
+              best = static_cast<std::uint16_t>(rest + 1);
+          }
+        }
+        fewest[2 * at + stacked] = best;
+      }
+    }
+    return fewest[0] == none ? 0 : fewest[0];
+  }
+
 private:
   bool segment(std::size_t at, bool stacked, std::size_t left) {
     if (at >= units_.size() || units_[at] < u'\u0F40' || units_[at] >= u'\u0FC0')
       return false;
-    const std::size_t key = (at * 2 + (stacked ? 1 : 0)) * (longest_parsed_syllable + 1) + left;
+    const std::size_t key = (at * 2 + (stacked ? 1 : 0)) * (most_segments_ + 1) + left;
     if ((dead_[key / 8] >> (key % 8) & 1) != 0)
       return false;
     const bool complete_before = completed_;
@@ -200,8 +251,8 @@ private:
       if (!starts_with(rest, letters.units.data(), letters.size))
         continue;
       const std::size_t mark = size_;
-      if (row != vowel_initial)
-        push(cluster_spellings[row]);
+      if (row != vowel_initial && !push(cluster_spellings[row]))
+        continue;
       if (try_vowels(at + letters.size, left))
         return true;
       size_ = mark;
@@ -217,7 +268,8 @@ private:
       if (!starts_with(rest, option.written->units.data(), option.written->size))
         continue;
       const std::size_t mark = size_;
-      push(std::string_view(&option.code, 1));
+      if (!push(std::string_view(&option.code, 1)))
+        continue;
       const std::size_t next = at + option.written->size;
       if (left == 1 ? try_ending(next) : segment(next, option.code == '+', left - 1))
         return true;
@@ -241,7 +293,10 @@ private:
         size_ = mark;
         return false;
       }
-      push(std::string_view(&code, 1));
+      if (!push(std::string_view(&code, 1))) {
+        size_ = mark;
+        return false;
+      }
     }
     completed_ = true;
     if (accept_(user_, std::string_view(spelling_.data(), size_)))
@@ -250,9 +305,16 @@ private:
     return false;
   }
 
-  void push(std::string_view codes) {
+  // Whether the codes fit: a spelling longer than the converter takes is none. A state
+  // left for that reason counts as completed, since a shorter way to it may fit.
+  bool push(std::string_view codes) {
+    if (size_ + codes.size() > spelling_.size()) {
+      completed_ = true;
+      return false;
+    }
     std::copy(codes.begin(), codes.end(), spelling_.begin() + size_);
     size_ += codes.size();
+    return true;
   }
 
   std::u16string_view units_;
@@ -263,10 +325,14 @@ private:
   bool completed_ = false;
   std::array<char, longest_read_spelling> spelling_{};
   std::size_t size_ = 0;
-  std::array<std::uint8_t,
-             ((longest_parsed_syllable + 1) * 2 * (longest_parsed_syllable + 1)) / 8 + 1>
-      dead_{};
+  std::uint8_t* dead_;
+  std::size_t dead_size_;
+  std::size_t most_segments_;
 };
+
+constexpr std::size_t dead_bytes(std::size_t units, std::size_t most_segments) {
+  return ((units + 1) * 2 * (most_segments + 1)) / 8 + 1;
+}
 
 } // namespace
 
@@ -325,10 +391,23 @@ std::size_t compose_letters(std::u16string_view units, char16_t* out) noexcept {
 }
 
 bool read_syllable(std::u16string_view units, spelling_check accept, void* user) {
-  if (units.empty() || units.size() > longest_parsed_syllable)
+  if (units.empty() || units.size() > longest_read_syllable)
     return false;
-  syllable_search search(units, accept, user);
-  return search.run();
+  if (units.size() <= longest_parsed_syllable) {
+    std::array<std::uint8_t, dead_bytes(longest_parsed_syllable, longest_parsed_syllable)> dead;
+    syllable_search search(units, accept, user, dead.data(), dead.size(), longest_parsed_syllable);
+    return search.run(1, units.size());
+  }
+  // A long syllable (a run of Sanskrit segments, or many a-chen after bg+ha): one segment,
+  // then from the fewest segments that can hold the units, a few counts on. Searching
+  // every count would take the cube of the length.
+  std::vector<std::uint16_t> fewest(2 * (units.size() + 1));
+  const std::size_t least = syllable_search::fewest_segments(units, fewest.data());
+  constexpr std::size_t counts_tried = 3;
+  const std::size_t most = least == 0 ? 1 : std::min(units.size(), least + counts_tried - 1);
+  std::vector<std::uint8_t> dead(dead_bytes(units.size(), most));
+  syllable_search search(units, accept, user, dead.data(), dead.size(), most);
+  return search.run(1, 1) || (least != 0 && search.run(std::max<std::size_t>(least, 2), most));
 }
 
 std::size_t spell_plainly(std::u16string_view units, char* out) noexcept {

@@ -7,17 +7,22 @@
 // U+0F42 U+0FB1 is gya (the root ga with the subscript ya); U+0F56 U+0F74 U+0F51 U+0FA2
 // is bud+Da, the subjoined dha standing under a da that no cluster holds.
 
+#include "converter/diagnostics.hpp"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace sylvert::converter {
 
-// The most code units of a syllable that is parsed; a longer one is spelled plainly.
+// The most code units of a syllable that is searched with every count of segments, in
+// memory of fixed size; a longer one, up to longest_read_syllable, is searched from the
+// fewest segments that can hold it, with memory of its own.
 inline constexpr std::size_t longest_parsed_syllable = 48;
-// The most letter codes of a spelling that read_syllable offers: a segment writes at
-// least one unit and is spelled in at most five codes.
-inline constexpr std::size_t longest_read_spelling = 5 * longest_parsed_syllable + 2;
+inline constexpr std::size_t longest_read_syllable = 1024;
+// The most letter codes of a spelling that read_syllable offers: the converter takes no
+// longer syllable.
+inline constexpr std::size_t longest_read_spelling = longest_syllable;
 
 // Whether a character belongs to a syllable and has a letter code: a letter, a
 // subjoined letter, a subscript, a vowel sign, the anusvara or the visarga as the
@@ -47,7 +52,7 @@ std::size_t compose_letters(std::u16string_view units, char16_t* out) noexcept;
 // Offers the letter-code spellings that the converter writes as exactly units, with no
 // report, one at a time, best first (fewest segments; a consonant group as long as it
 // can be), until accept takes one. Returns whether one was taken. units is normalised
-// and holds at most longest_parsed_syllable units.
+// and holds at most longest_read_syllable units.
 using spelling_check = bool (*)(void* user, std::string_view letter_code);
 bool read_syllable(std::u16string_view units, spelling_check accept, void* user);
 

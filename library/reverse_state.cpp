@@ -358,6 +358,17 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
     ++column_;
     return;
   }
+  // A digit right after a syllable would be read as one of its letters (ka1 is a bad
+  // suffix): no romanised text writes U+0F40 and a digit 1 after it, so the syllable is
+  // copied, as the way forward copies Tibetan script.
+  const bool digit =
+      (c >= U'0' && c <= U'9') || (settings_.ewts && c >= U'\u0F20' && c <= U'\u0F29');
+  if (digit && syllable_size_ > 0) {
+    copy_unspelled({syllable_.data(), syllable_size_}, " before a digit");
+    syllable_size_ = 0;
+    syllable_hash_ = 0;
+    last_ = last_piece::other;
+  }
   flush_syllable();
   take_mark(c, offset);
 }
@@ -472,27 +483,28 @@ void reverse_state::flush_syllable() {
   std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
   std::array<char, normaliser::longest_spelling * std::tuple_size_v<decltype(codes)>> plain;
   std::string_view spelled;
-  // The letters as they stand, then, where those have no spelling, the letters they
-  // compose (U+0F40 U+0FB5, which no romanised text writes, is read as U+0F69, kSha).
-  if (converter::read_syllable(normalised, &taken_spelling::accept, &taken) ||
-      (composed.size() != size &&
-       converter::read_syllable(composed, &taken_spelling::accept, &taken))) {
-    spelled = {taken.romanised.data(), taken.size};
-  } else {
-    for (const std::u16string_view letters : {normalised, composed}) {
-      if (letters.data() == composed.data() && composed.size() == size)
-        break; // nothing composed: the same letters
-      const std::size_t code_count = converter::spell_plainly(letters, codes.data());
-      const std::string_view letter_code(codes.data(), code_count);
-      const std::string_view romanised(plain.data(),
-                                       normaliser::romanise(letter_code, plain.data()));
-      if (normaliser::reads_back_as(romanised, letter_code) &&
-          converter_writes(letter_code, letters)) {
-        spelled = romanised;
-        break;
-      }
+  const auto spell = [&](std::u16string_view letters) {
+    if (converter::read_syllable(letters, &taken_spelling::accept, &taken)) {
+      spelled = {taken.romanised.data(), taken.size};
+      return true;
     }
-  }
+    const std::size_t code_count = converter::spell_plainly(letters, codes.data());
+    const std::string_view letter_code(codes.data(), code_count);
+    const std::string_view romanised(plain.data(), normaliser::romanise(letter_code, plain.data()));
+    if (normaliser::reads_back_as(romanised, letter_code) &&
+        converter_writes(letter_code, letters)) {
+      spelled = romanised;
+      return true;
+    }
+    return false;
+  };
+  // The letters as they stand, then, where those have no spelling, the letters they
+  // compose (U+0F40 U+0FB5, which no romanised text writes, is read as U+0F69, kSha). The
+  // letters as they stand come first by either way: a syllable too long for the search
+  // whose plain spelling writes it must not take the composed letters' spelling
+  // (U+0FA1 U+0FB7 at the end of a long syllable stays d+ha, not dha, U+0FA2).
+  if (!spell(normalised) && composed.size() != size)
+    spell(composed);
   if (spelled.empty())
     copy_unspelled(raw);
   else
@@ -523,7 +535,7 @@ bool reverse_state::converter_writes(std::string_view letter_code, std::u16strin
 // A syllable that no romanised text writes, such as U+0F66 U+0F71 U+0F7C (two vowel
 // signs on one sa) or U+0F68 U+0FB1 (a subscript ya under the letter A): any spelling
 // would come back as other letters, so it is copied as it stands and reported.
-void reverse_state::copy_unspelled(std::u16string_view syllable) {
+void reverse_state::copy_unspelled(std::u16string_view syllable, std::string_view why) {
   std::string text = "no romanised form for the syllable";
   constexpr std::size_t most_named = 16;
   std::array<char, 8> number;
@@ -534,6 +546,7 @@ void reverse_state::copy_unspelled(std::u16string_view syllable) {
   }
   if (syllable.size() > most_named)
     text += " ...";
+  text += why;
   reports_({common::report_kind::no_romanised_form, line_, syllable_column_, syllable.size(), text,
             syllable_offset_});
   for (const char16_t unit : syllable) {

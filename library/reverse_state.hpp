@@ -61,7 +61,7 @@ private:
   void take_mark(char32_t character, std::uint64_t offset);
   void flush_syllable();
   bool converter_writes(std::string_view letter_code, std::u16string_view units);
-  void copy_unspelled(std::u16string_view syllable);
+  void copy_unspelled(std::u16string_view syllable, std::string_view why = {});
   void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);

@@ -223,7 +223,9 @@ TEST(Reverse, MarksAndLineEndsComeBack) {
 }
 
 // Syllables longer than the search takes are spelled letter by letter, which the
-// converter writes back as the same characters.
+// converter writes back as the same characters; the letters as they stand are spelled
+// before the letters they compose, so a subjoined dha written d+ha (U+0FA1 U+0FB7) at the
+// end of a long syllable does not come back as dha (U+0FA2).
 TEST(Reverse, LongSyllablesComeBack) {
   std::string stack = "k", segments, vowels = "k";
   for (int i = 0; i < 40; ++i) {
@@ -232,6 +234,33 @@ TEST(Reverse, LongSyllablesComeBack) {
     vowels += "l-I";
   }
   expect_round_trip({stack + "a", segments + "M", vowels, "bsgrubsa" + segments + "ka+ya"});
+  std::string before_d_ha;
+  for (int i = 0; i < 11; ++i) // 49 units with the a-chen and d+ha after them
+    before_d_ha += "l-I";
+  expect_round_trip({before_d_ha + "u+d+ha", before_d_ha + "u+dha"});
+  // Spelled letter by letter, bg+ha and its 120 a-chen would be baghaaa..., one code too
+  // many for the converter and a different letter: the search takes long syllables too.
+  expect_round_trip({"bg+h" + std::string(120, 'a'), "bsgrubs" + std::string(100, 'a') + "H"});
+}
+
+// A digit right after a syllable would be read as its letter (ka1 is a bad suffix): the
+// syllable before it is copied as Tibetan script, which the way forward copies too, and
+// reported; a digit before a syllable is spelled as it stands.
+TEST(Reverse, ASyllableRightBeforeADigitIsCopied) {
+  const std::string tibetan = "\u0F42"
+                              "4\u0F66\u0F74\u0F58\u0F0B\u0F56"
+                              "1\n";
+  const result back = to_romanised(tibetan, utf8);
+  EXPECT_EQ(back.text, "\u0F42"
+                       "4sum \u0F56"
+                       "1\n");
+  ASSERT_EQ(back.diagnostics.size(), 2u);
+  EXPECT_EQ(back.diagnostics[0].message,
+            "no romanised form for the syllable U+0F42 before a digit");
+  EXPECT_EQ(place(back.diagnostics[1]), "no_romanised_form 1:7+1");
+  EXPECT_EQ(to_unicode(back.text, utf8).text, "\u0F42"
+                                              "4\u0F66\u0F74\u0F58\u0F0B\u0F56"
+                                              "1\u0F0B\n");
 }
 
 TEST(Reverse, UnspelledCharactersAreCopiedAndReportedOncePerRun) {
