@@ -5,9 +5,13 @@
 // - taken as romanised text that converts without a report, its Tibetan comes back: the
 //   way back reports nothing, the romanised text it writes converts without a report and
 //   to the same Tibetan, byte for byte (U+0F51 U+0FB7, d+ha, stays apart from U+0F52,
-//   dha), and a second way back and forth changes nothing. A character beyond ASCII is
-//   copied by the way forward (é, U+0F03) and has no spelling: the way back copies it
-//   with a report, so for such a text only the reports are not asked for.
+//   dha), and a second way back and forth changes nothing.
+// The first three hold for romanised text of printable ASCII, tabs and line ends. Other
+// bytes reach the Tibetan in forms that no romanised text writes: the way forward copies
+// a character beyond ASCII (é; Tibetan script such as U+0F76, which the way back reads as
+// its decomposition r-i; a syllable with an ASCII digit inside, U+0F42 4 U+0F66) and takes
+// a control byte as the letter code it is (0x11, r-I, after "+"). For such a text the way
+// back copies or rereads what has no spelling, so only the last holds.
 
 #include "fuzz/fuzz_support.hpp"
 
@@ -60,20 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (everything(reverse_in_pieces(bytes, piece)) != everything(whole))
     fail("the way back in pieces differs from the whole text");
 
-  const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char byte) {
-    return static_cast<unsigned char>(byte) >= 0x80;
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
   });
   const result forward = to_unicode(bytes, utf8);
   if (!forward.diagnostics.empty())
     return 0;
   const result back = to_romanised(forward.text, utf8);
-  if (ascii && !back.diagnostics.empty())
+  if (plain && !back.diagnostics.empty())
     fail("the way back reports Tibetan that the way forward wrote: " +
          back.diagnostics.front().message);
   const result again = to_unicode(back.text, utf8);
-  if (ascii && !again.diagnostics.empty())
+  if (plain && !again.diagnostics.empty())
     fail("the romanised text of the way back is reported: " + again.diagnostics.front().message);
-  if (again.text != forward.text)
+  if (plain && again.text != forward.text)
     fail("the way back and forth changes the Tibetan");
   const result twice = to_unicode(to_romanised(again.text, utf8).text, utf8);
   if (twice.text != again.text)
