@@ -2,6 +2,7 @@
 #include "command/conversion_run.hpp"
 
 #include "command/address_space.hpp"
+#include "command/first_block.hpp"
 #include "command/output_file.hpp"
 #include "command/output_writer.hpp"
 #include "command/progress_line.hpp"
@@ -570,6 +571,7 @@ private:
 
     script_finder script;
     tibetan_presence tibetan; // for the way back
+    first_block first;        // for the way forward
     std::atomic<bool> script_reported{false};
     // The warning takes its place among the reports: before the first one that does not
     // stand before it, or at the end.
@@ -599,6 +601,8 @@ private:
         script.look(buffer, got);
       if (chosen_.unicode)
         tibetan.look(buffer, got);
+      else
+        first.look(buffer, got);
       progress_.advance(got);
       return got;
     };
@@ -653,6 +657,14 @@ private:
       const std::lock_guard<std::mutex> guard(progress_.lock());
       progress_.clear();
       std::fprintf(stderr, "%s: no Tibetan script found; is it romanised text?\n", shown.c_str());
+    }
+    if (!chosen_.unicode && !chosen_.quiet && (first.binary() || first.mostly_tibetan())) {
+      const std::lock_guard<std::mutex> guard(progress_.lock());
+      progress_.clear();
+      if (first.binary())
+        std::fprintf(stderr, "%s: %s\n", shown.c_str(), first_block::binary_hint);
+      if (first.mostly_tibetan())
+        std::fprintf(stderr, "%s: %s\n", shown.c_str(), first_block::tibetan_hint);
     }
     {
       const std::lock_guard<std::mutex> guard(progress_.lock());

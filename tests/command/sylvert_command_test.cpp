@@ -45,6 +45,11 @@ const std::string kax_inline = "\u0F40\u0F0B\nkadz - Illegal tibetan syllable - 
 const std::string text_reports = "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix\n"
                                  "text.txt:2:8: B - illegal upper case - converting to lower\n";
 const std::string usage_hint = "Try 'sylvert --help' for more information.\n";
+// The lines after the reports of a standard input that looks binary, or Tibetan already.
+const std::string binary_hint =
+    "<stdin>: looks like a binary file (NUL bytes); converted as text anyway\n";
+const std::string tibetan_hint = "<stdin>: this looks like Tibetan script already; "
+                                 "--from=unicode converts it to romanised text\n";
 
 std::vector<command_case> command_cases() {
   return {
@@ -92,7 +97,7 @@ std::vector<command_case> command_cases() {
        {},
        bytes("kax\0b\n"),
        bytes("\nkadz\0b - Illegal tibetan syllable - bad suffix\n\u0F0B\n"),
-       "<stdin>:1:1: kadz\\x00b - Illegal tibetan syllable - bad suffix\n",
+       "<stdin>:1:1: kadz\\x00b - Illegal tibetan syllable - bad suffix\n" + binary_hint,
        0},
       // So is every control that a terminal would obey: CSI, OSC, BEL, BS, CR, DEL; the tab
       // and other bytes stay. The text keeps them all (C1 controls as their code units).
@@ -109,7 +114,8 @@ std::vector<command_case> command_cases() {
        "<stdin>:1:1: kadz - Illegal tibetan syllable - bad suffix\n"
        "<stdin>:1:7: m - Illegal tibetan syllable - no vowel\n"
        "<stdin>:1:11: ;t\\x07\\x08\\x0d\\x7f\\x00b\tc - Illegal tibetan syllable - no vowel\n"
-       "<stdin>:1:21: invalid UTF-8\n",
+       "<stdin>:1:21: invalid UTF-8\n" +
+           binary_hint,
        0},
       {"controls in a misspelt syllable of letter code",
        {"--from=letter-code"},
@@ -120,7 +126,8 @@ std::vector<command_case> command_cases() {
              "1m\xC3\x82\xC2\x9D"
              "0;t\a\b\r\x7F\0b\tc\xC2\x80 - Illegal tibetan syllable - bad postsuffix\n\u0F0B\n"),
        "<stdin>:1:1: kadz\\u009b1m\\u009d0;t\\x07\\x08\\x0d\\x7f\\x00b\tc\x80 - Illegal "
-       "tibetan syllable - bad postsuffix\n",
+       "tibetan syllable - bad postsuffix\n" +
+           binary_hint,
        0},
       {"a missing file among others",
        {"nosuch.txt", "-"},
@@ -149,6 +156,42 @@ std::vector<command_case> command_cases() {
        "\u0F40\u0F0B\u0F40\u0F0B\n",
        "<stdin>:1:4: Tibetan script in romanised input (use --from=unicode to romanise it)\n",
        0},
+      // A text that is mostly Tibetan script, or binary, is still converted, and one line
+      // after its reports says what it looks like (not with -q; not counted with --check).
+      {"Tibetan script already",
+       {},
+       "\u0F40\u0F0B\u0F42\n",
+       "\u0F40\u0F0B\u0F42\u0F0B\n",
+       "<stdin>:1:1: Tibetan script in romanised input (use --from=unicode to romanise it)\n" +
+           tibetan_hint,
+       0},
+      {"Tibetan script already, quiet",
+       {"-q"},
+       "\u0F40\u0F0B\u0F42\n",
+       "\u0F40\u0F0B\u0F42\u0F0B\n",
+       "",
+       0},
+      {"Tibetan script already, as letter codes",
+       {"--from=letter-code", "--reports=none"},
+       "\u0F40\u0F42\n",
+       "\u00E0\u00BD\u0080\u00E0\u00BD\u0082\u0F0B\n", // each byte a letter code
+       "<stdin>:1:1: \u0F40\u0F42 - Illegal tibetan syllable - no vowel\n" + tibetan_hint,
+       0},
+      {"as many Tibetan letters as ASCII ones",
+       {"--check"},
+       "\u0F40\u0F42 ka\n",
+       "",
+       "<stdin>:1:1: Tibetan script in romanised input (use --from=unicode to romanise it)\n",
+       1},
+      {"a binary file",
+       {"-", "text.txt"},
+       bytes("ka\0\n"),
+       bytes("\nka\0 - Illegal tibetan syllable - bad suffix\n\u0F0B\n") + text_utf8 + kax_inline,
+       "<stdin>:1:1: ka\\x00 - Illegal tibetan syllable - bad suffix\n" + binary_hint +
+           text_reports,
+       0},
+      {"a binary file, checked quietly", {"-cq"}, bytes("ka\0\n"), "", "", 1},
+      {"a NUL after the end mark", {}, bytes("ka\n\x1A\0\n"), "\u0F40\u0F0B\n", "", 0},
       // Text that is not ASCII is read as UTF-8 and each character copied, in either form.
       {"characters that are not ASCII",
        {},
@@ -681,6 +724,50 @@ TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
     for (const char* jobs : {"-j2", "-j4"}) {
       const run_result many = run_program(sylvert, {"--check", jobs, "in.txt"}, "", dir.path());
       EXPECT_TRUE(many.err == one.err) << c.name << " " << jobs << ": the reports differ";
+    }
+  }
+}
+
+// The way forward's hints look at the first 64 KiB of an input, up to the 0x1A that ends it;
+// each comes once, after all the input's reports (here of a text that ends with one), and
+// the same on any number of threads.
+TEST(Command, HintsAtTheFirstBlockOnAnyNumberOfThreads) {
+  std::string tibetan; // 3 MB of Tibetan script, some parts for the threads
+  while (tibetan.size() < 3'000'000)
+    tibetan += "\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0D\n";
+  std::string block; // 64 KiB of romanised text, the last line cut
+  while (block.size() < 65536)
+    block += "bkra shis bde legs/\n";
+  block.resize(65536);
+  const std::string nul(1, '\0');
+  const std::string binary =
+      "in.txt: looks like a binary file (NUL bytes); converted as text anyway\n";
+  const std::string script = "in.txt: this looks like Tibetan script already; --from=unicode "
+                             "converts it to romanised text\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string hints; // the lines that end the error stream
+  } cases[] = {
+      {"Tibetan script", tibetan + "kax\n", script},
+      {"Tibetan script past the first block", block + tibetan + "kax\n", ""},
+      {"a NUL last in the first block", block.substr(0, 65535) + nul + "\n" + tibetan + "kax\n",
+       binary},
+      {"a NUL past the first block", block + nul + "\n" + tibetan + "kax\n", ""},
+      {"a NUL after the end mark", "ka\n\x1A" + nul + tibetan + "kax\n", ""},
+      {"both", nul + "\n" + tibetan + "kax\n", binary + script},
+  };
+  temp_dir dir;
+  for (const auto& c : cases) {
+    write_file(dir.file("in.txt"), c.text);
+    const run_result one = run_program(sylvert, {"--check", "-j1", "in.txt"}, "", dir.path());
+    const std::size_t hints = one.err.size() - c.hints.size();
+    EXPECT_EQ(one.err.substr(hints), c.hints) << c.name;
+    EXPECT_EQ(one.err.find(binary), one.err.find(binary, hints)) << c.name;
+    EXPECT_EQ(one.err.find(script), one.err.find(script, hints)) << c.name;
+    for (const char* jobs : {"-j2", "-j4"}) {
+      const run_result many = run_program(sylvert, {"--check", jobs, "in.txt"}, "", dir.path());
+      EXPECT_TRUE(many.err == one.err) << c.name << " " << jobs << ": the messages differ";
     }
   }
 }

@@ -18,8 +18,13 @@ DATA_DIR = os.environ.get("SYLVERT_DATA_DIR", os.path.join(SOURCE_DIR, "..", "sh
 SAMPLE = os.path.join(SOURCE_DIR, "samples", "sample.txt")
 
 REPORT = re.compile(rb"^<stdin>:(\d+):(\d+): (.*)$")
-# The command's own hint on the way back, which is no report of the library.
-NO_TIBETAN_HINT = b"<stdin>: no Tibetan script found; is it romanised text?"
+# The command's own hints, which are no reports of the library: on the way back, and on the
+# way forward for a text that looks binary or Tibetan already.
+COMMAND_HINTS = {
+    b"<stdin>: no Tibetan script found; is it romanised text?",
+    b"<stdin>: looks like a binary file (NUL bytes); converted as text anyway",
+    b"<stdin>: this looks like Tibetan script already; --from=unicode converts it to romanised text",
+}
 
 
 def run_command(text, *options):
@@ -28,7 +33,7 @@ def run_command(text, *options):
                           stderr=subprocess.PIPE, check=True)
     reports = []
     for line in done.stderr.split(b"\n")[:-1]:
-        if line == NO_TIBETAN_HINT:
+        if line in COMMAND_HINTS:
             continue
         found = REPORT.match(line)
         if found is None:
