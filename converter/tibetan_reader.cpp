@@ -347,6 +347,56 @@ static_assert(tibetan_syllable_characters[0x43] && tibetan_syllable_characters[0
               tibetan_syllable_characters[0xB1] && !tibetan_syllable_characters[0x04] &&
               !tibetan_syllable_characters[0x0B] && !tibetan_syllable_characters[0x6A]);
 
+namespace {
+
+// The place of a unit after a letter on the baseline: 0 a subjoined letter, 1 a vowel
+// sign, 2 a sign that follows the vowel; 3 a letter on the baseline, which begins the next
+// run of marks.
+constexpr int mark_rank(char16_t unit) {
+  if (unit >= u'\u0F8D' && unit <= u'\u0FBC')
+    return 0;
+  if (unit == u'\u0F7E' || unit == u'\u0F7F' || unit == u'\u0F82' || unit == u'\u0F83' ||
+      unit == u'\u0F86' || unit == u'\u0F87')
+    return 2;
+  if (unit >= u'\u0F71' && unit <= u'\u0F84')
+    return 1;
+  return 3;
+}
+
+} // namespace
+
+mark_disorder order_marks(std::u16string_view units, char16_t* out) noexcept {
+  mark_disorder found = mark_disorder::none;
+  std::copy(units.begin(), units.end(), out);
+  bool after_letter = false;
+  for (std::size_t i = 0; i < units.size();) {
+    if (mark_rank(units[i]) == 3 || !after_letter) {
+      after_letter = mark_rank(units[i]) == 3;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < units.size() && mark_rank(units[end]) < 3)
+      ++end;
+    for (std::size_t k = i + 1; k < end; ++k) {
+      const int rank = mark_rank(out[k]);
+      if (found == mark_disorder::none && mark_rank(out[k - 1]) > rank)
+        found =
+            rank == 0 ? mark_disorder::vowel_before_subjoined : mark_disorder::sign_before_vowel;
+      // Insertion of each mark after the marks of its rank and lower: stable.
+      const char16_t unit = out[k];
+      std::size_t at = k;
+      while (at > i && mark_rank(out[at - 1]) > rank) {
+        out[at] = out[at - 1];
+        --at;
+      }
+      out[at] = unit;
+    }
+    i = end;
+  }
+  return found;
+}
+
 std::size_t normalise_syllable(std::u16string_view in, char16_t* out) noexcept {
   std::size_t size = 0;
   for (const char16_t unit : in) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace sylvert::converter {
@@ -33,6 +34,17 @@ inline bool is_syllable_character(char32_t character) noexcept {
   return character >= 0x0F00 && character <= 0x0FFF &&
          tibetan_syllable_characters[character - 0x0F00];
 }
+
+// Marks typed out of the order in which the converter writes them, which layout engines
+// show alike: a vowel sign before a subjoined letter (U+0F40 U+0F7A U+0FB1 for U+0F40
+// U+0FB1 U+0F7A, kye), or a sign that follows the vowel (the anusvara U+0F7E, the visarga
+// U+0F7F, U+0F82, U+0F83) before a vowel sign (U+0F40 U+0F7E U+0F72, kiM).
+enum class mark_disorder : std::uint8_t { none, vowel_before_subjoined, sign_before_vowel };
+
+// Writes units to out with the marks after each letter on the baseline in the
+// converter's order: subjoined letters, vowel signs, the signs that follow the vowel, each
+// kind in the order it came. Returns the first disorder found, none where out is units.
+mark_disorder order_marks(std::u16string_view units, char16_t* out) noexcept;
 
 // Brings syllable characters into the forms the converter writes: what the letter tables
 // and the signs hold stays as it stands, anything else is decomposed as Unicode has it,

@@ -462,6 +462,8 @@ void reverse_state::flush_syllable() {
         same = entry.units[k] == raw[k];
       if (same && entry.romanised_size == 0)
         return copy_unspelled(raw); // reported again where it stands
+      if (same && entry.disorder != converter::mark_disorder::none)
+        report_disorder(entry.disorder, raw.size());
       if (same) {
         write_padded<std::tuple_size_v<decltype(entry.romanised)>>(entry.romanised.data(),
                                                                    entry.romanised_size);
@@ -472,8 +474,11 @@ void reverse_state::flush_syllable() {
     grow_cache();
     set = &cache_[2 * set_of(hash, cache_bits_)];
   }
+  std::array<char16_t, std::tuple_size_v<decltype(syllable_)>> ordered_units;
+  const converter::mark_disorder disorder = converter::order_marks(raw, ordered_units.data());
+  const std::u16string_view ordered(ordered_units.data(), raw.size());
   std::array<char16_t, 2 * std::tuple_size_v<decltype(syllable_)>> units;
-  const std::size_t size = converter::normalise_syllable(raw, units.data());
+  const std::size_t size = converter::normalise_syllable(ordered, units.data());
   const std::u16string_view normalised(units.data(), size);
   std::array<char16_t, std::tuple_size_v<decltype(units)>> composed_units;
   const std::u16string_view composed(composed_units.data(),
@@ -505,10 +510,14 @@ void reverse_state::flush_syllable() {
   // (U+0FA1 U+0FB7 at the end of a long syllable stays d+ha, not dha, U+0FA2).
   if (!spell(normalised) && composed.size() != size)
     spell(composed);
-  if (spelled.empty())
+  // A syllable copied as it stands keeps its order: only its lack of a spelling is told.
+  if (spelled.empty()) {
     copy_unspelled(raw);
-  else
+  } else {
+    if (disorder != converter::mark_disorder::none)
+      report_disorder(disorder, raw.size());
     write(spelled);
+  }
   if (set != nullptr && spelled.size() <= set->romanised.size()) {
     // The newer entry moves to the first way; the older one leaves.
     set[1] = set[0];
@@ -517,7 +526,18 @@ void reverse_state::flush_syllable() {
     entry.size = static_cast<std::uint8_t>(raw.size());
     std::copy(spelled.begin(), spelled.end(), entry.romanised.begin());
     entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
+    entry.disorder = disorder;
   }
+}
+
+// Marks typed in another order than the converter writes them: spelled in its order, and
+// reported where the syllable stands.
+void reverse_state::report_disorder(converter::mark_disorder disorder, std::size_t length) {
+  const std::string_view text = disorder == converter::mark_disorder::vowel_before_subjoined
+                                    ? "vowel sign before subjoined letter"
+                                    : "anusvara or visarga before vowel sign";
+  reports_(
+      {common::report_kind::mark_order, line_, syllable_column_, length, text, syllable_offset_});
 }
 
 // Whether the converter writes letter_code as exactly units, without a report.

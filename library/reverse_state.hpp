@@ -14,6 +14,7 @@
 
 #include "common/report.hpp"
 #include "converter/code_buffer.hpp"
+#include "converter/tibetan_reader.hpp"
 
 #include <array>
 #include <cstddef>
@@ -61,6 +62,7 @@ private:
   void take_mark(char32_t character, std::uint64_t offset);
   void flush_syllable();
   bool converter_writes(std::string_view letter_code, std::u16string_view units);
+  void report_disorder(converter::mark_disorder disorder, std::size_t length);
   void copy_unspelled(std::u16string_view syllable, std::string_view why = {});
   void grow_cache();
   void write_tsheg();
@@ -122,6 +124,7 @@ private:
     std::array<char16_t, 12> units{};
     std::uint8_t size = 0;
     std::uint8_t romanised_size = 0; // 0: a syllable without a spelling, copied
+    converter::mark_disorder disorder = converter::mark_disorder::none; // reported each time
     std::array<char, 30> romanised{};
   };
   std::vector<cached> cache_;

@@ -12,6 +12,12 @@
 
 namespace sylvert {
 
+// The library's kinds are the stages' kinds, value for value: a report's kind is cast.
+static_assert(static_cast<int>(diagnostic_kind::mark_order) ==
+                  static_cast<int>(common::report_kind::mark_order) &&
+              static_cast<int>(diagnostic_kind::invalid_encoding) ==
+                  static_cast<int>(common::report_kind::invalid_encoding));
+
 namespace {
 
 converter::output_format format_of(output_format format) {
@@ -203,6 +209,8 @@ const char* kind_name(diagnostic_kind kind) noexcept {
     return "no_romanised_form";
   case diagnostic_kind::invalid_encoding:
     return "invalid_encoding";
+  case diagnostic_kind::mark_order:
+    return "mark_order";
   }
   return "unknown";
 }

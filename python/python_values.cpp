@@ -111,7 +111,7 @@ void define_records(py::module_& module) {
       "A problem in the input.\n\n"
       "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
       "'bad_postsuffix', 'bad_prefix_cluster' and, on the way back, 'no_romanised_form',\n"
-      "'invalid_encoding'. line (1-based, counting line feeds) and column (1-based) say\n"
+      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column (1-based) say\n"
       "where the offending text begins in the input, length how much of it it takes: in\n"
       "bytes of the UTF-8 romanised input, or on the way back in characters of the\n"
       "Tibetan (invalid bytes in bytes). message is the report as the sylvert command\n"

@@ -41,6 +41,8 @@ enum class diagnostic_kind : std::uint8_t {
   no_romanised_form,  // the way back: "no romanised form for U+0F04", the characters copied
   invalid_encoding,   // the way back: "invalid UTF-8" (or UTF-16), the bytes skipped; the
                       // pipeline: "invalid UTF-8", the bytes written as U+FFFD
+  mark_order,         // the way back: "vowel sign before subjoined letter", spelled as the
+                      // converter orders the marks
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the

@@ -40,7 +40,7 @@ __all__ = ["Diagnostic", "DiagnosticKind", "Direction", "Encoding", "Reports", "
 
 DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
                          "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
-                         "invalid_encoding"]
+                         "invalid_encoding", "mark_order"]
 Reports = Literal["inline", "none"]
 Encoding = Literal["utf-8", "utf-16"]
 Direction = Literal["to_unicode", "to_romanised"]

@@ -210,6 +210,36 @@ TEST(Reverse, SyllablesThatNoRomanisedTextWritesAreCopiedAndReported) {
   EXPECT_EQ(utf16.diagnostics[0].offset, 6u);
 }
 
+// Marks typed in another order than the converter writes them, which layout engines show
+// alike: spelled in the converter's order, and reported where the syllable stands, each
+// time it is met.
+TEST(Reverse, MarksOutOfOrderAreSpelledInOrderAndReported) {
+  struct case_ {
+    std::string_view tibetan, romanised, message;
+  };
+  for (const case_& c : std::initializer_list<case_>{
+           {"\u0F40\u0F7A\u0FB1", "kye", "vowel sign before subjoined letter"},
+           {"\u0F40\u0F74\u0FB2", "kru", "vowel sign before subjoined letter"},
+           {"\u0F56\u0F66\u0F92\u0F74\u0FB2\u0F56\u0F66", "bsgrubs",
+            "vowel sign before subjoined letter"},
+           {"\u0F40\u0F7E\u0F72", "kiM", "anusvara or visarga before vowel sign"},
+           {"\u0F67\u0F7F\u0F71\u0FB1", "hyAH", "anusvara or visarga before vowel sign"}}) {
+    const std::string twice = std::string(c.tibetan) + "\u0F0B" + std::string(c.tibetan) + "\n";
+    const result back = to_romanised("\u0F40\u0F0B" + twice, utf8);
+    EXPECT_EQ(back.text, "ka " + std::string(c.romanised) + " " + std::string(c.romanised) + "\n");
+    ASSERT_EQ(back.diagnostics.size(), 2u) << c.romanised;
+    const std::size_t length = c.tibetan.size() / 3;
+    EXPECT_EQ(back.diagnostics[0].message, c.message);
+    EXPECT_EQ(place(back.diagnostics[0]), "mark_order 1:3+" + std::to_string(length));
+    EXPECT_EQ(back.diagnostics[0].offset, 6u);
+    EXPECT_EQ(place(back.diagnostics[1]),
+              "mark_order 1:" + std::to_string(4 + length) + "+" + std::to_string(length));
+  }
+  // In the converter's order nothing is reported.
+  EXPECT_TRUE(
+      to_romanised("\u0F40\u0FB1\u0F7A\u0F0B\u0F40\u0F72\u0F7E\n", utf8).diagnostics.empty());
+}
+
 // Tsheg, shad, brackets, digits, line ends: the marks come back with the syllables. The
 // tsheg after a shad at a line end (U+0F40 U+0F0D U+0F0B LF) is the text's own, not the
 // one the converter adds, and comes back.
