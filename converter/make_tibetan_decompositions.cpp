@@ -2,6 +2,8 @@
 // Writes the canonical decompositions and combining classes of the Tibetan block
 // (U+0F00 to U+0FFF) as a C++ header, from Unicode's data as utf8proc holds it, so that
 // the way back reads U+0F43 as it reads U+0F42 U+0FB7 without a table typed by hand.
+// The two deprecated vowel letters U+0F77 and U+0F79, which have only a compatibility
+// decomposition, get it, as Unicode advises their sequences instead (U+0FB2 U+0F81).
 // The header is checked in (converter/tibetan_decompositions.hpp), so that a build needs
 // no utf8proc; where utf8proc is installed, a test checks that it equals a fresh one.
 //
@@ -21,26 +23,32 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::fprintf(out,
-               "// SPDX-License-Identifier: Apache-2.0\n"
-               "// Generated from utf8proc %s (Unicode %s) by make_tibetan_decompositions.cpp:\n"
-               "// do not edit. Made again where utf8proc is installed (libutf8proc-dev) by\n"
-               "//     cmake --build build/default --target update_tibetan_decompositions\n"
-               "#pragma once\n#include <array>\n#include <cstdint>\n"
-               "namespace sylvert::converter::unicode_data {\n"
-               "struct tibetan_character {\n"
-               "  std::uint8_t combining_class;\n"
-               "  std::uint8_t size; // code points of the canonical decomposition, 0: none\n"
-               "  std::array<char16_t, 4> decomposition;\n"
-               "};\n"
-               "// clang-format off\n"
-               "inline constexpr std::array<tibetan_character, 256> tibetan_block = {{\n",
-               utf8proc_version(), utf8proc_unicode_version());
+  std::fprintf(
+      out,
+      "// SPDX-License-Identifier: Apache-2.0\n"
+      "// Generated from utf8proc %s (Unicode %s) by make_tibetan_decompositions.cpp:\n"
+      "// do not edit. Made again where utf8proc is installed (libutf8proc-dev) by\n"
+      "//     cmake --build build/default --target update_tibetan_decompositions\n"
+      "#pragma once\n#include <array>\n#include <cstdint>\n"
+      "namespace sylvert::converter::unicode_data {\n"
+      "struct tibetan_character {\n"
+      "  std::uint8_t combining_class;\n"
+      "  // code points of the canonical decomposition (for U+0F77 and U+0F79, deprecated, the\n"
+      "  // compatibility one), 0: none\n"
+      "  std::uint8_t size;\n"
+      "  std::array<char16_t, 4> decomposition;\n"
+      "};\n"
+      "// clang-format off\n"
+      "inline constexpr std::array<tibetan_character, 256> tibetan_block = {{\n",
+      utf8proc_version(), utf8proc_unicode_version());
   for (utf8proc_int32_t cp = 0x0F00; cp <= 0x0FFF; ++cp) {
     utf8proc_int32_t parts[8];
     int last_boundclass = 0;
+    const bool deprecated = cp == 0x0F77 || cp == 0x0F79;
     const utf8proc_ssize_t size = utf8proc_decompose_char(
-        cp, parts, 8, static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE), &last_boundclass);
+        cp, parts, 8,
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | (deprecated ? UTF8PROC_COMPAT : 0)),
+        &last_boundclass);
     const bool decomposes = size > 1 || (size == 1 && parts[0] != cp);
     if (size < 0 || size > 4) {
       std::fprintf(stderr, "U+%04X: unexpected decomposition\n", static_cast<unsigned>(cp));

@@ -8,7 +8,9 @@
 namespace sylvert::converter::unicode_data {
 struct tibetan_character {
   std::uint8_t combining_class;
-  std::uint8_t size; // code points of the canonical decomposition, 0: none
+  // code points of the canonical decomposition (for U+0F77 and U+0F79, deprecated, the
+  // compatibility one), 0: none
+  std::uint8_t size;
   std::array<char16_t, 4> decomposition;
 };
 // clang-format off
@@ -132,9 +134,9 @@ inline constexpr std::array<tibetan_character, 256> tibetan_block = {{
     {132, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F74
     {0, 2, {0x0F71, 0x0F74, 0x0000, 0x0000}}, // U+0F75
     {0, 2, {0x0FB2, 0x0F80, 0x0000, 0x0000}}, // U+0F76
-    {0, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F77
+    {0, 3, {0x0FB2, 0x0F71, 0x0F80, 0x0000}}, // U+0F77
     {0, 2, {0x0FB3, 0x0F80, 0x0000, 0x0000}}, // U+0F78
-    {0, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F79
+    {0, 3, {0x0FB3, 0x0F71, 0x0F80, 0x0000}}, // U+0F79
     {130, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F7A
     {130, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F7B
     {130, 0, {0x0000, 0x0000, 0x0000, 0x0000}}, // U+0F7C

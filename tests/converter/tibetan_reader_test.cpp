@@ -83,6 +83,9 @@ TEST(Normalising, KeepsTheLettersOfTheLetterTablesAsTheyStand) {
   EXPECT_EQ(normalised(u"\u0F40\u0F73"), u"\u0F40\u0F71\u0F72");
   EXPECT_EQ(normalised(u"\u0F40\u0F72\u0F71"), u"\u0F40\u0F71\u0F72"); // canonical order
   EXPECT_EQ(normalised(u"\u0F40\u0F76"), u"\u0F40\u0FB2\u0F80");
+  // The deprecated U+0F77 and U+0F79, as the sequences Unicode advises instead.
+  EXPECT_EQ(normalised(u"\u0F68\u0F77"), u"\u0F68\u0FB2\u0F71\u0F80");
+  EXPECT_EQ(normalised(u"\u0F68\u0F79"), u"\u0F68\u0FB3\u0F71\u0F80");
 }
 
 std::u16string composed(std::u16string_view units) {
@@ -102,7 +105,7 @@ TEST(Composing, MakesTheLettersThatUnicodeDecomposes) {
 
 TEST(Normalising, KnowsTheCharactersOfASyllable) {
   for (const char32_t c : {U'\u0F40', U'\u0F69', U'\u0F90', U'\u0FB1', U'\u0F72', U'\u0F7E',
-                           U'\u0F43', U'\u0F73', U'\u0F80'})
+                           U'\u0F43', U'\u0F73', U'\u0F80', U'\u0F77', U'\u0F79'})
     EXPECT_TRUE(is_syllable_character(c)) << std::hex << static_cast<unsigned>(c);
   for (const char32_t c : {U'\u0F04', U'\u0F0B', U'\u0F0D', U'\u0F20', U'\u0F6A', U'\u0F82',
                            U'\u0F48', U'k', U' ', U'\U0001F600'})
