@@ -290,8 +290,10 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
     return 2;
   case '/':
   case '|':
-  case ';': {
-    // A shad, and the spaces after it, which are one space: "dad stobs/ phyag".
+  case ';':
+  case ':': {
+    // A shad or gter tsheg, and the spaces after it, which are one space: "dad stobs/
+    // phyag", "chos: phyag".
     std::size_t at = 1;
     if (text[0] == '/' && second == '/') {
       out.character(U'\u0F0E');
