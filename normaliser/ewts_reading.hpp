@@ -34,10 +34,24 @@ struct ewts_sign {
   char32_t character;
 };
 inline constexpr std::array<ewts_sign, 18> ewts_signs = {{
-    {'@', U'\u0F04'}, {'#', U'\u0F05'}, {'$', U'\u0F06'}, {'%', U'\u0F07'}, {'!', U'\u0F08'},
-    {'*', U'\u0F0C'}, {';', U'\u0F0F'}, {'|', U'\u0F11'}, {':', U'\u0F14'}, {'=', U'\u0F34'},
-    {'X', U'\u0F37'}, {'^', U'\u0F39'}, {'<', U'\u0F3A'}, {'>', U'\u0F3B'}, {'(', U'\u0F3C'},
-    {')', U'\u0F3D'}, {'?', U'\u0F84'}, {'&', U'\u0F85'},
+    {'@', U'\u0F04'},
+    {'#', U'\u0F05'},
+    {'$', U'\u0F06'},
+    {'%', U'\u0F07'},
+    {'!', U'\u0F08'},
+    {'*', U'\u0F0C'},
+    {';', U'\u0F0F'},
+    {'|', U'\u0F11'},
+    {':', U'\u0F14'},
+    {'=', U'\u0F34'},
+    {'X', U'\u0F37'},
+    {'^', U'\u0F39'},
+    {'<', U'\u0F3A'},
+    {'>', U'\u0F3B'},
+    {'(', U'\u0F3C'},
+    {')', U'\u0F3D'},
+    {'?', U'\u0F84'},
+    {'&', U'\u0F85'},
 }};
 
 // Bytes that begin a form of their own wherever they stand: the signs above, "f" and "v"
