@@ -36,6 +36,7 @@ converter_state::converter_state(const converter_settings& settings, common::byt
   sizes.output_units = std::clamp(sizes.output_units, largest_piece, code_buffer::capacity);
   tibetan_digits = settings.tibetan_digits;
   utf8_text = settings.utf8_text;
+  ewts_text = settings.ewts;
   start_text();
 }
 
@@ -112,6 +113,10 @@ void converter_state::convert_filtered(std::size_t size, bool last) {
     // A character that the block's end cuts waits for the rest of its bytes.
     if (utf8_text && limit == size)
       limit = before_unfinished_sequence(text(), limit);
+    // And so does the overlong form of an ASCII character in Extended Wylie's letter code.
+    if (ewts_text && limit == size && limit > 0 &&
+        (static_cast<unsigned char>(text()[limit - 1]) | 1) == 0xC1)
+      --limit;
   }
   scan_text(limit);
   if (last)
@@ -266,7 +271,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
       // byte before it; it is written here, not scanned.
       std::size_t appended;
       if (key == '\n') [[unlikely]]
-        appended = write_line_end(view[position - 1], out);
+        appended = write_line_end(ewts_text ? '\n' : view[position - 1], out);
       else
         appended = remembered_.append(key, out);
       if (appended != remembered_runs::not_found) {

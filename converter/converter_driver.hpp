@@ -62,6 +62,10 @@ struct converter_settings {
   // reported and written as U+FFFD. Off, as for sylvert3, every byte is a letter code, and
   // one from 0x80 up belongs to the syllable it stands in.
   bool utf8_text = false;
+  // Extended Wylie's conventions in the letter code of its reading: a line end gets no
+  // tsheg, a syllable without a vowel has the inherent a ("c" is ca), and the overlong
+  // two-byte form of an ASCII character (C1 8E) is that character, copied.
+  bool ewts = false;
 };
 
 // Where the letter code came from, for a conversion whose input was made from other text:

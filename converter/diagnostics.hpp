@@ -104,6 +104,8 @@ public:
   // that is not ASCII ends the syllable before it and is copied as itself. The scanner
   // asks, as the analyser asks for the digits.
   bool utf8_text = false;
+  // Whether the letter code is that of the Extended Wylie reading (converter_settings::ewts).
+  bool ewts_text = false;
 
   // How many reports this reporter has made. Work during which the count stays the same
   // reported nothing.

@@ -11,6 +11,13 @@ namespace {
 // The character at text[position], a byte from 0x80 up, or the bad bytes from there on.
 std::size_t copy_character(std::string_view text, std::size_t position, code_buffer& piece,
                            reporter& reports) {
+  const auto lead = static_cast<unsigned char>(text[position]);
+  if (reports.ewts_text && (lead == 0xC0 || lead == 0xC1) && position + 1 < text.size() &&
+      (static_cast<unsigned char>(text[position + 1]) & 0xC0) == 0x80) {
+    // An ASCII character that Extended Wylie takes as no Tibetan: "\3", "[New York]".
+    piece.append(static_cast<char16_t>((lead & 1) << 6 | (text[position + 1] & 0x3F)));
+    return 2;
+  }
   const utf8_character first = read_utf8(&text[position], text.size() - position);
   if (first.valid) {
     if (first.value < 0x10000) {
@@ -47,9 +54,9 @@ std::size_t scan_step(std::string_view text, std::size_t position, code_buffer& 
   case ',':
     piece.append(u'\u0F0D');
     return 1;
-  case '\n': // at the start of the text, as after a line end, no tsheg
-    piece.size +=
-        write_line_end(position > 0 ? text[position - 1] : '\n', piece.units.data() + piece.size);
+  case '\n': // at the start of the text, as after a line end, no tsheg; in Extended Wylie, never
+    piece.size += write_line_end(position > 0 && !reports.ewts_text ? text[position - 1] : '\n',
+                                 piece.units.data() + piece.size);
     return 1;
   case ' ':
     piece.append(u' ');

@@ -46,8 +46,18 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
       last_vowel = i;
     }
   }
-  if (segments == 0)
+  if (segments == 0) {
+    // Extended Wylie writes no inherent a where a sign follows ("k?", "g+X"), and the
+    // other converters take "c" for ca: a group of the table is written with it.
+    if (reports.ewts_text) {
+      if (const std::size_t row = find_cluster(text); row != no_cluster) {
+        const group_letters& written = composed_rows[row][0];
+        piece.append({written.units.data(), written.size});
+        return;
+      }
+    }
     return report(report_kind::no_vowel, text);
+  }
 
   const bool single = segments == 1;
   const std::size_t after_last = text.size() - last_vowel - 1;

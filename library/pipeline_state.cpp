@@ -9,8 +9,8 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                                unsigned threads, bool ewts, bool text_starts,
                                common::byte_sink output, common::report_sink reports,
                                const pipeline_limits& sizes)
-    : reports_(reports), threaded_(SYLVERT_PIPELINE_THREADS && threads > 1),
-      converter_({format, inline_reports, false, ewts, true, sizes.converter, true}, output,
+    : reports_(reports), ewts_(ewts), threaded_(SYLVERT_PIPELINE_THREADS && threads > 1),
+      converter_({format, inline_reports, false, ewts, true, sizes.converter, true, ewts}, output,
                  {&take_converter_report, this}, this),
       normaliser_({true,
                    threaded_ ? ring_size : 2,
@@ -18,8 +18,11 @@ pipeline_state::pipeline_state(converter::output_format format, bool inline_repo
                    threaded_ ? &wait_for_buffer : nullptr,
                    this,
                    text_starts,
-                   {std::max(sizes.normaliser.block_bytes, min_normaliser_block)}},
+                   {std::max(sizes.normaliser.block_bytes, min_normaliser_block)},
+                   ewts},
                   {&take_letter_code, this}, {&take_report, this}) {
+  if (ewts_)
+    ewts_step_ = std::make_unique<normaliser::ewts_replacement>();
 #if SYLVERT_PIPELINE_THREADS
   if (threaded_) {
     for (slot& s : ring_) {
@@ -249,12 +252,21 @@ converter::origin_map::origin pipeline_state::find_origin(std::uint64_t at) {
   }
   // Steps as the normaliser stepped, until the step that made the byte at (or the end).
   while (walk_.letter_code < at && walk_.position < block.size) {
-    const std::size_t consumed = normaliser::normalise_step(
-        block.text + walk_.position, block.available - walk_.position, step_);
-    if (walk_.letter_code + step_.size > at)
+    const char* const here = block.text + walk_.position;
+    const std::size_t available = block.available - walk_.position;
+    std::size_t consumed = 0;
+    std::size_t size = 0;
+    if (ewts_) {
+      consumed = normaliser::ewts_step(here, available, *ewts_step_);
+      size = ewts_step_->size;
+    } else {
+      consumed = normaliser::normalise_step(here, available, step_);
+      size = step_.size;
+    }
+    if (walk_.letter_code + size > at)
       break; // at is inside the letter code of this step: "ny" from "n.y"
     walk_.position += consumed;
-    walk_.letter_code += step_.size;
+    walk_.letter_code += size;
   }
   const std::uint64_t offset = block.offset + walk_.position;
   // The line cursor only goes forward; a report before its line (rare: a held report)

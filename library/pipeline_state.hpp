@@ -88,6 +88,7 @@ private:
 #endif
 
   common::report_sink reports_;
+  bool ewts_; // stepping through a block as the Extended Wylie reading stepped
   bool threaded_;
   converter::converter_state converter_;
   normaliser::normaliser_state normaliser_;
@@ -101,6 +102,7 @@ private:
   };
   walk walk_;
   normaliser::replacement_buffer step_;
+  std::unique_ptr<normaliser::ewts_replacement> ewts_step_;
 
   // The capitals the normaliser lowered, by input offset, that are not reported yet: at
   // most those of the last two blocks.

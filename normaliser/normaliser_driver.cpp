@@ -20,6 +20,9 @@ normaliser_state::normaliser_state(const normaliser_settings& settings, common::
   // unused room are then never touched (sylvert1 on an empty input: 2.8 ms, 122 page
   // faults; 4.7 ms and 384 zeroed).
   buffers_.reset(new buffer[settings_.kept_blocks]);
+  if (settings_.ewts)
+    ewts_replacement_ = std::make_unique<ewts_replacement>();
+  windows_ = fastest_window_forms(settings_.ewts);
   start_text();
 }
 
@@ -41,7 +44,7 @@ void normaliser_state::start_text() {
 
 // Room for fresh bytes after the text, the held bytes of both filters before them.
 std::size_t normaliser_state::room() const noexcept {
-  return longest_carry + settings_.sizes.block_bytes - filled_;
+  return carry() + settings_.sizes.block_bytes - filled_;
 }
 
 void normaliser_state::feed(const char* data, std::size_t size) {
@@ -116,8 +119,12 @@ void normaliser_state::normalise_block(bool last) {
   text[size] = run_stop;
   text[size + 1] = run_stop;
 
-  // A step needs the next four bytes, or all there are once the input has ended.
-  const std::size_t steps_end = last ? size : (size > longest_carry ? size - longest_carry : 0);
+  // A step needs the bytes kept back (four, or the lookahead of Extended Wylie), or all
+  // there are once the input has ended.
+  const std::size_t carried = carry();
+  const std::size_t steps_end = last ? size : (size > carried ? size - carried : 0);
+  const std::array<std::uint16_t, 256 * 256>& results =
+      settings_.ewts ? ewts_pair_results : pair_results;
   // Every position is looked up in the pair table, and its byte is written where the
   // position begins a spelling of its own. The second byte of a two-byte spelling does
   // not: "kh" writes "K" at the "k", and the "h" is passed over. A result below
@@ -133,7 +140,7 @@ void normaliser_state::normalise_block(bool last) {
   // One position: false where it is a step that must wait for more text. The run stops
   // at the end of the text, where the pair holds a run stop.
   const auto convert_position = [&]() -> bool {
-    const std::uint16_t result = pair_results[pair_at(at)];
+    const std::uint16_t result = results[pair_at(at)];
     if (result >= needs_a_step && kept != 0) [[unlikely]] {
       const auto position = static_cast<std::size_t>(at - text);
       if (position >= steps_end)
@@ -143,6 +150,15 @@ void normaliser_state::normalise_block(bool last) {
         std::memcpy(out, step.bytes.data(), 4);
         out += step.size;
         at += step.length;
+        return true;
+      }
+      if (settings_.ewts) [[unlikely]] {
+        ewts_replacement& step = *ewts_replacement_;
+        at += ewts_step(text + position, size - position, step);
+        if (step.lowered_capital)
+          report_capital(text[position], position);
+        std::memcpy(out, step.bytes.data(), step.size);
+        out += step.size;
         return true;
       }
       at += normalise_step(text + position, size - position, replacement_);

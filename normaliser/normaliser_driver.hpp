@@ -13,6 +13,7 @@
 #include "common/text_filter.hpp"
 #include "common/text_input.hpp"
 #include "normaliser/conversion_rules.hpp"
+#include "normaliser/ewts_reading.hpp"
 #include "normaliser/pair_window.hpp"
 #include "normaliser/rule_table.hpp"
 
@@ -52,6 +53,9 @@ struct normaliser_settings {
   // Whether each text is the start of an input, where a byte-order mark is skipped.
   bool text_starts = true;
   limits sizes{};
+  // Reads Extended Wylie as the field writes it (ewts_reading.hpp): its signs, escapes and
+  // bracketed text, each step then looking up to ewts_lookahead bytes ahead.
+  bool ewts = false;
 };
 
 // A place in a block where a spelling begins: its offset in the block's romanised text
@@ -115,12 +119,14 @@ private:
   static constexpr std::size_t longest_carry = longest_pattern - 1;
   // The romanised buffers, used in turn, so that the last blocks stay whole while the
   // next one is read. Each holds the carried bytes, the block, room for the filters' held
-  // bytes, and two run stops. A letter-code text is never longer than its romanised text;
-  // the replacement of the last step is copied as a whole word, hence the slack.
-  static constexpr std::size_t romanised_size = longest_carry + block_size + 8;
+  // bytes, and two run stops. A letter-code text is never longer than its romanised text,
+  // but in Extended Wylie, where it is at most ewts_growth times as long; the replacement
+  // of the last step is copied as a whole word, hence the slack. (The room of Extended
+  // Wylie is never touched, and so never in memory, in the other reading.)
+  static constexpr std::size_t romanised_size = ewts_lookahead + block_size + 8;
   struct buffer {
     std::array<char, romanised_size> text;
-    std::array<char, romanised_size + 4> letter_code;
+    std::array<char, ewts_growth * romanised_size + longest_ewts_replacement> letter_code;
     std::array<spelling_start, block_size / sync_spacing + 8> starts;
     normalised_block block;
   };
@@ -132,6 +138,8 @@ private:
   void take(std::size_t held, std::size_t size, bool last);
   void normalise_block(bool last);
   void report_capital(char capital, std::size_t position);
+  // The bytes kept back at the end of a block, for the steps there to see.
+  std::size_t carry() const noexcept { return settings_.ewts ? ewts_lookahead : longest_carry; }
 
   normaliser_settings settings_;
   common::byte_sink output_;
@@ -145,7 +153,8 @@ private:
 
   std::unique_ptr<buffer[]> buffers_;
   replacement_buffer replacement_;
-  window_forms windows_ = fastest_window_forms();
+  std::unique_ptr<ewts_replacement> ewts_replacement_;
+  window_forms windows_;
 };
 
 // The line loop of sylvert1: normalises the whole input, reporting capitals on the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/pair_results.hpp"
 
+#include "normaliser/ewts_reading.hpp"
 #include "normaliser/rule_dispatch.hpp"
 
 namespace sylvert::normaliser {
@@ -65,16 +66,33 @@ constexpr std::array<std::uint16_t, 256 * 256> pair_results = [] {
   return table;
 }();
 
-constexpr std::array<std::uint8_t, 0x8000> ascii_pair_results = [] {
+namespace {
+
+constexpr std::array<std::uint8_t, 0x8000>
+ascii_results_of(const std::array<std::uint16_t, 256 * 256>& results) {
   std::array<std::uint8_t, 0x8000> table{};
   for (std::size_t index = 0; index < table.size(); ++index) {
-    const std::uint16_t result = pair_results[index];
+    const std::uint16_t result = results[index];
     if (result < needs_a_step)
       table[index] = static_cast<std::uint8_t>(((result & two_byte_spelling) != 0 ? 0x80 : 0) |
                                                (result & 0xFF));
   }
   return table;
+}
+
+} // namespace
+
+constexpr std::array<std::uint8_t, 0x8000> ascii_pair_results = ascii_results_of(pair_results);
+
+constexpr std::array<std::uint16_t, 256 * 256> ewts_pair_results = [] {
+  std::array<std::uint16_t, 256 * 256> table = pair_results;
+  for (std::size_t index = 0; index < table.size(); ++index)
+    if (takes_ewts_step(static_cast<char>(index & 0xFF), static_cast<char>(index >> 8)))
+      table[index] = needs_a_step;
+  return table;
 }();
+constexpr std::array<std::uint8_t, 0x8000> ewts_ascii_pair_results =
+    ascii_results_of(ewts_pair_results);
 
 namespace {
 
@@ -94,12 +112,14 @@ static_assert(ascii_results_are_whole());
 
 } // namespace
 
-constexpr pair_classes ascii_pair_classes = [] {
+namespace {
+
+constexpr pair_classes classes_of(const std::array<std::uint8_t, 0x8000>& ascii) {
   pair_classes classes;
   for (std::size_t second = 1; second < 0x80; ++second) {
     std::array<std::uint8_t, 128> column{};
     for (std::size_t first = 1; first < 0x80; ++first)
-      column[first] = ascii_pair_results[first | second << 8];
+      column[first] = ascii[first | second << 8];
     std::size_t found = 0;
     while (found < classes.count && classes.results[found] != column)
       ++found;
@@ -109,20 +129,28 @@ constexpr pair_classes ascii_pair_classes = [] {
     classes.class_of_second[second] = static_cast<std::uint8_t>(found < classes.count ? found : 0);
   }
   return classes;
-}();
+}
+
+} // namespace
+
+constexpr pair_classes ascii_pair_classes = classes_of(ascii_pair_results);
+constexpr pair_classes ewts_ascii_pair_classes = classes_of(ewts_ascii_pair_results);
+const pair_tables classic_tables{pair_results, ascii_pair_results, ascii_pair_classes};
+const pair_tables ewts_tables{ewts_pair_results, ewts_ascii_pair_results, ewts_ascii_pair_classes};
 
 namespace {
 
 // The two lookups give every outcome of the table (and so most_pair_classes is enough).
-constexpr bool classes_give_the_pairs() {
+constexpr bool classes_give_the_pairs(const pair_classes& classes,
+                                      const std::array<std::uint8_t, 0x8000>& ascii) {
   for (std::size_t second = 1; second < 0x80; ++second)
     for (std::size_t first = 1; first < 0x80; ++first)
-      if (ascii_pair_classes.results[ascii_pair_classes.class_of_second[second]][first] !=
-          ascii_pair_results[first | second << 8])
+      if (classes.results[classes.class_of_second[second]][first] != ascii[first | second << 8])
         return false;
   return true;
 }
-static_assert(classes_give_the_pairs());
+static_assert(classes_give_the_pairs(ascii_pair_classes, ascii_pair_results));
+static_assert(classes_give_the_pairs(ewts_ascii_pair_classes, ewts_ascii_pair_results));
 
 } // namespace
 

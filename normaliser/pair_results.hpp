@@ -83,4 +83,20 @@ struct step_outcome {
 inline constexpr std::size_t most_three_byte_pairs = 31;
 extern const std::array<std::array<step_outcome, 256>, most_three_byte_pairs + 1> three_byte_steps;
 
+// The same tables for Extended Wylie: the pairs that begin one of its forms
+// (takes_ewts_step, ewts_reading.hpp) take a step without a row of three_byte_steps, and
+// the step is ewts_step. The rows of the other pairs are those above.
+extern const std::array<std::uint16_t, 256 * 256> ewts_pair_results;
+extern const std::array<std::uint8_t, 0x8000> ewts_ascii_pair_results;
+extern const pair_classes ewts_ascii_pair_classes;
+
+// One reading's tables, for the window's lookups.
+struct pair_tables {
+  const std::array<std::uint16_t, 256 * 256>& results;
+  const std::array<std::uint8_t, 0x8000>& ascii;
+  const pair_classes& classes;
+};
+extern const pair_tables classic_tables;
+extern const pair_tables ewts_tables;
+
 } // namespace sylvert::normaliser

@@ -13,14 +13,23 @@
 
 namespace sylvert::normaliser {
 
-void look_up_pairs_plain(const char* text, pair_window& window) noexcept {
+namespace {
+
+template <const pair_tables& tables>
+void look_up_pairs_in(const char* text, pair_window& window) noexcept {
   window.two = window.step = 0;
   for (std::size_t i = 0; i < window_size; ++i) {
-    const std::uint16_t result = pair_results[pair_at(text + i)];
+    const std::uint16_t result = tables.results[pair_at(text + i)];
     window.bytes[i] = static_cast<char>(result);
     window.two |= std::uint64_t{(result & two_byte_spelling) != 0} << i;
     window.step |= std::uint64_t{result >= needs_a_step} << i;
   }
+}
+
+} // namespace
+
+void look_up_pairs_plain(const char* text, pair_window& window) noexcept {
+  look_up_pairs_in<classic_tables>(text, window);
 }
 
 std::uint64_t spelling_starts(std::uint64_t two, bool first_starts) noexcept {
@@ -85,17 +94,18 @@ namespace {
 
 // Sixteen results loaded straight into the lanes of a vector: a store of each and a load
 // of the vector would wait for the stores to be written.
-template <int... lane>
+template <const pair_tables& tables, int... lane>
 __attribute__((target("sse4.1"))) inline __m128i
 sixteen_results(const char* text, std::integer_sequence<int, lane...>) noexcept {
   __m128i lanes = _mm_setzero_si128();
-  ((lanes = _mm_insert_epi8(lanes, ascii_pair_results[pair_at(text + lane)], lane)), ...);
+  ((lanes = _mm_insert_epi8(lanes, tables.ascii[pair_at(text + lane)], lane)), ...);
   return lanes;
 }
 
 // Where the 65 bytes are from 01 to 7F, as romanised text nearly always is, the results
 // come from the table of a byte a pair, sixteen at a time: the byte in the low seven bits,
 // a two-byte spelling in the top one, a step as 0.
+template <const pair_tables& tables>
 __attribute__((target("sse4.1"))) void look_up_pairs_sse41(const char* text,
                                                            pair_window& window) noexcept {
   const auto* const vectors = reinterpret_cast<const __m128i*>(text);
@@ -107,12 +117,13 @@ __attribute__((target("sse4.1"))) void look_up_pairs_sse41(const char* text,
   }
   const auto last = static_cast<unsigned char>(text[window_size]);
   if (_mm_movemask_epi8(unusual) != 0 || last == 0 || last >= 0x80)
-    return look_up_pairs_plain(text, window);
+    return look_up_pairs_in<tables>(text, window);
   const __m128i low_bits = _mm_set1_epi8(0x7F);
   std::uint64_t two = 0;
   std::uint64_t step = 0;
   for (std::size_t i = 0; i < window_size; i += 16) {
-    const __m128i results = sixteen_results(text + i, std::make_integer_sequence<int, 16>{});
+    const __m128i results =
+        sixteen_results<tables>(text + i, std::make_integer_sequence<int, 16>{});
     _mm_store_si128(reinterpret_cast<__m128i*>(&window.bytes[i]), _mm_and_si128(results, low_bits));
     two |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(results))} << i;
     const __m128i steps = _mm_cmpeq_epi8(results, zero);
@@ -189,6 +200,7 @@ look_up_128(const std::array<std::uint8_t, 128>& table, __m512i index) noexcept 
 // The same results from the classes of second bytes (AVX-512 VBMI): each 64 first bytes
 // and 64 second bytes index tables of 128 bytes, with one permute for the classes and one
 // for each class's results, kept where the class is the byte's.
+template <const pair_tables& tables>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
 look_up_pairs_avx512(const char* text, pair_window& window) noexcept {
   const __m512i first = _mm512_loadu_si512(text);
@@ -197,8 +209,8 @@ look_up_pairs_avx512(const char* text, pair_window& window) noexcept {
                             _mm512_testn_epi8_mask(first, first) |
                             _mm512_testn_epi8_mask(second, second);
   if (unusual != 0)
-    return look_up_pairs_plain(text, window);
-  const pair_classes& classes = ascii_pair_classes;
+    return look_up_pairs_in<tables>(text, window);
+  const pair_classes& classes = tables.classes;
   const __m512i class_of = look_up_128(classes.class_of_second, second);
   __m512i results = look_up_128(classes.results[0], first);
   for (std::size_t k = 1; k < classes.count; ++k) {
@@ -229,21 +241,28 @@ run_through_avx512(const pair_window& window, std::size_t from, std::size_t coun
 
 #endif
 
-const std::vector<window_forms>& window_forms_here() {
-  static const std::vector<window_forms> forms = [] {
-    std::vector<window_forms> found{{&look_up_pairs_plain, &run_through_plain}};
+namespace {
+
+template <const pair_tables& tables> std::vector<window_forms> forms_for() {
+  std::vector<window_forms> found{{&look_up_pairs_in<tables>, &run_through_plain}};
 #if SYLVERT_X86
-    if (common::has_ssse3())
-      found.push_back(
-          {common::has_sse41() ? &look_up_pairs_sse41 : &look_up_pairs_plain, &run_through_ssse3});
-    if (common::has_avx512_bytes())
-      found.push_back({&look_up_pairs_avx512, &run_through_avx512});
+  if (common::has_ssse3())
+    found.push_back({common::has_sse41() ? &look_up_pairs_sse41<tables> : &look_up_pairs_in<tables>,
+                     &run_through_ssse3});
+  if (common::has_avx512_bytes())
+    found.push_back({&look_up_pairs_avx512<tables>, &run_through_avx512});
 #endif
-    return found;
-  }();
-  return forms;
+  return found;
 }
 
-window_forms fastest_window_forms() noexcept { return window_forms_here().back(); }
+} // namespace
+
+const std::vector<window_forms>& window_forms_here(bool ewts) {
+  static const std::vector<window_forms> classic = forms_for<classic_tables>();
+  static const std::vector<window_forms> extended = forms_for<ewts_tables>();
+  return ewts ? extended : classic;
+}
+
+window_forms fastest_window_forms(bool ewts) noexcept { return window_forms_here(ewts).back(); }
 
 } // namespace sylvert::normaliser

@@ -54,8 +54,8 @@ struct window_forms {
                              window_run& run) noexcept;
 };
 // Each set of forms this processor runs, from the plain one to the fastest, for tests to
-// compare; found once.
-const std::vector<window_forms>& window_forms_here();
-window_forms fastest_window_forms() noexcept;
+// compare; found once. With ewts, the lookups are those of the Extended Wylie reading.
+const std::vector<window_forms>& window_forms_here(bool ewts = false);
+window_forms fastest_window_forms(bool ewts = false) noexcept;
 
 } // namespace sylvert::normaliser

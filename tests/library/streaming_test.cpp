@@ -220,12 +220,12 @@ TEST(ReportsLeftOut, KeepEveryLineOfTheInput) {
 
 TEST(ExtendedWylie, TakesTheUnderscoreAsASpaceAndTheDigitsAsTibetan) {
   const options ewts{output_format::utf8_lf, report_mode::in_text, 1, true};
+  // The space after a shad stays a space, and the line end gets no tsheg.
   EXPECT_EQ(to_unicode("ka_kha 12/ 1990\n", ewts).text,
-            "\u0F40 \u0F41\u0F0B\u0F21\u0F22\u0F0D\u0F0B\u0F21\u0F29\u0F29\u0F20\u0F0B\n");
+            "\u0F40 \u0F41\u0F0B\u0F21\u0F22\u0F0D \u0F21\u0F29\u0F29\u0F20\n");
   EXPECT_EQ(convert("ka/12,\n", ewts).text, "\u0F40\u0F0B\u0F21\u0F22\u0F0D\n");
   // A digit in a report stays as it is; without the option, so does every digit.
-  EXPECT_EQ(to_unicode("ka1\n", ewts).text,
-            "\nka1 - Illegal tibetan syllable - bad suffix\n\u0F0B\n");
+  EXPECT_EQ(to_unicode("ka1\n", ewts).text, "\nka1 - Illegal tibetan syllable - bad suffix\n\n");
   EXPECT_EQ(to_unicode("12/\n", {output_format::utf8_lf}).text, "12\u0F0D\n");
 }
 
