@@ -140,7 +140,8 @@ test('unknown options are refused, the kinds and version are the library\'s', ()
   assert.throws(() => toUnicode('ka', { reports: 'stderr' }), RangeError);
   assert.throws(() => new Converter({ direction: 'to-romanised', format: 'utf16le' }), RangeError);
   assert.throws(() => new Converter({ direction: 'sideways' }), RangeError);
-  assert.equal(kinds.length, 9);
+  assert.equal(kinds.length, 10);
+  assert.equal(kinds[9], 'mark_order');
   assert.match(version(), /^\d+\.\d+\.\d+$/);
 });
 
