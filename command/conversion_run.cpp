@@ -10,8 +10,6 @@
 #include "command/tibetan_presence.hpp"
 #include "command/write_error.hpp"
 #include "common/file_identity.hpp"
-#include "common/line_cursor.hpp"
-#include "common/report.hpp"
 
 #include <algorithm>
 #include <array>
@@ -197,7 +195,7 @@ private:
     if (chosen_.quiet)
       return;
     // An echo of the text may hold any byte: a control is shown, not obeyed.
-    const std::string shown_message = shown_on_terminal(common::without_frame(message));
+    const std::string shown_message = shown_on_terminal(without_frame(message));
     const std::lock_guard<std::mutex> guard(progress_.lock());
     progress_.clear();
     std::fprintf(stderr, "%s:%llu:%llu: %s\n", shown.c_str(), line, column, shown_message.c_str());
@@ -226,7 +224,7 @@ private:
     bool starts = false; // the part begins the input
     // Found by the reading thread.
     unsigned long long feeds = 0; // its line feeds
-    common::line_column script{}; // its first letter of Tibetan script; line 0 for none
+    text_place script{};          // its first letter of Tibetan script; line 0 for none
     // Made by the thread that converts it.
     std::string output;
     struct located {
@@ -414,7 +412,7 @@ private:
       next->starts = !started;
       started = true;
       const std::string_view text = next->bytes();
-      next->feeds = common::count_line_feeds(text.data(), text.data() + text.size());
+      next->feeds = count_line_feeds(text);
       if (romanised()) {
         if (const char* letter = find_script(text.data(), text.data() + text.size()))
           next->script = place_in(text.data(), letter);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/parts_conversion.hpp"
 
-#include "common/line_cursor.hpp"
-
 #include <algorithm>
 #include <cstring>
 
@@ -73,7 +71,7 @@ parts_conversion::parts_conversion(std::string_view text, const options& setting
   do { // an empty text is one empty part; each other part ends after a line feed
     const std::size_t cut = part_end(text, utf16_mark_);
     parts_.push_back({text.substr(0, cut), lines, {}, {}, false});
-    lines += utf16_mark_.empty() ? common::count_line_feeds(text.data(), text.data() + cut)
+    lines += utf16_mark_.empty() ? count_line_feeds(text.substr(0, cut))
                                  : count_utf16_line_feeds(text.substr(0, cut), utf16_mark_);
     text.remove_prefix(cut);
   } while (!text.empty());

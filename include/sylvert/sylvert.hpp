@@ -193,4 +193,33 @@ SYLVERT_API const char* version() noexcept;
 // "invalid_encoding" and so on, the enumerator's own name.
 SYLVERT_API const char* kind_name(diagnostic_kind kind) noexcept;
 
+// For front ends: what a program that shows the reports or writes the output itself
+// needs of the library's ways, so that it follows them without a copy of its own.
+
+// A report's message without the line feeds and spaces that frame it in the converted
+// text, as a front end shows it on a line of its own: "\nkadz - Illegal tibetan syllable
+// - bad suffix\n" gives "kadz - Illegal tibetan syllable - bad suffix".
+SYLVERT_API std::string_view without_frame(std::string_view message) noexcept;
+
+// The line feeds (0x0A bytes) in text.
+SYLVERT_API std::uint64_t count_line_feeds(std::string_view text) noexcept;
+
+// Where the byte at offset stands in text that begins at a line start, as the reports
+// count: the line 1-based, counting line feeds, and the byte column 1-based.
+struct text_place {
+  std::uint64_t line;
+  std::uint64_t column;
+};
+SYLVERT_API text_place place_in_text(std::string_view text, std::size_t offset) noexcept;
+
+// The UTF-16 code units of output_format::utf16le (in the machine's byte order, without
+// the byte-order mark) as the bytes of utf8_lf or utf8_crlf (format), so that a front end
+// may convert to UTF-16 and leave the encoding to a thread of its own. Encodes
+// units[from, to) into out, which has room for three bytes a unit and one more;
+// units[from - 1] and units[to] (where they exist, to < size) are looked at for the line
+// ends. A surrogate pair (U+1F600 is D83D DE00) must not be cut by from or to. Returns the end
+// of the bytes written.
+SYLVERT_API char* utf16_as_utf8(const char16_t* units, std::size_t from, std::size_t to,
+                                std::size_t size, output_format format, char* out) noexcept;
+
 } // namespace sylvert
