@@ -165,6 +165,33 @@ public:
                          const options& settings = {});
 };
 
+// A text converted on several threads. Nothing is carried from one line to the next, in
+// either direction, so the text is cut after line feeds into parts of about 128 KiB, each
+// converted as a text of its own on one of the threads, and the parts' output and reports
+// are handed on in order on the caller's thread: the same bytes and reports as one
+// conversion, the reports' lines and offsets counted in the whole text. At most two parts
+// a thread are held at once, and a line longer than 1 MiB is streamed through a conversion
+// of its own, so memory stays bounded whatever the text. On the way back, Tibetan in
+// UTF-16 (a byte-order mark at its start) is cut after its U+000A units. A byte 0x1A ends
+// the text going forward, as it does in one conversion.
+enum class parallel_kind : std::uint8_t { converter, pipeline, reverse };
+
+// A part's output, whole, in order: the bytes of bytes from offset from on (before it, a
+// later part's byte-order mark, which one conversion writes once). The sink may take the
+// string (move it away) and put another in its place, whose room the next part fills.
+using part_sink = std::function<void(std::string& bytes, std::size_t from)>;
+
+// Reads the text from source until it returns 0 and converts it on up to threads threads
+// (0: as many as the machine has cores, up to 8; each conversion takes some MiB); output
+// goes to output, or nowhere where it is empty (reports only). Where no thread can be
+// started, all is converted on the caller's thread. If a sink or the source throws, the
+// threads are stopped and the exception reaches the caller; with no memory,
+// std::bad_alloc. settings.threads is not used (each part is converted on one thread).
+// Not in the WebAssembly build, which has no threads.
+SYLVERT_API void convert_in_parts(parallel_kind kind, const text_source& source,
+                                  const part_sink& output, const diagnostic_sink& diagnostics,
+                                  const options& settings = {}, unsigned threads = 0);
+
 // A diagnostic that owns its message.
 struct diagnostic_record {
   diagnostic_kind kind;
