@@ -2,14 +2,12 @@
 #include "command/conversion_run.hpp"
 
 #include "command/address_space.hpp"
-#include "command/output_file.hpp"
-#include "command/output_writer.hpp"
+#include "command/input_files.hpp"
 #include "command/progress_line.hpp"
+#include "command/run_output.hpp"
 #include "command/script_finder.hpp"
 #include "command/terminal_text.hpp"
 #include "command/tibetan_presence.hpp"
-#include "command/write_error.hpp"
-#include "common/file_identity.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -30,15 +28,12 @@ namespace sylvert::command {
 
 namespace {
 
-// The system's reason for the last failure, as "No such file or directory".
-std::string reason(int error) { return std::strerror(error); }
-
 class runner {
 public:
   explicit runner(const settings& chosen) : chosen_(chosen), progress_(chosen.progress) {}
 
   int run() {
-    if (refuses_output())
+    if (output_is_an_input(chosen_))
       return 2;
     // The inputs first: an output file is made only for a run that can read something.
     std::vector<std::FILE*> inputs;
@@ -47,8 +42,9 @@ public:
       bool failure = false;
       inputs.push_back(open_input(name, true, failure));
       failed.push_back(failure);
+      trouble_ = trouble_ || failure;
     }
-    if (!open_output()) {
+    if (!output_.open(chosen_)) {
       close_inputs(inputs);
       return 2;
     }
@@ -56,113 +52,12 @@ public:
       if (!failed[i])
         convert_one(chosen_.inputs[i], std::exchange(inputs[i], nullptr));
     }
-    close_output();
-    if (trouble_)
+    if (output_.close(chosen_, trouble_))
       return 2;
     return chosen_.check && reports_ > 0 ? 1 : 0;
   }
 
 private:
-  // An output that is one of the inputs would be emptied before it is read.
-  bool refuses_output() {
-    struct stat out {};
-    const bool exists =
-        chosen_.output.empty() ? fstat(1, &out) == 0 : stat(chosen_.output.c_str(), &out) == 0;
-    if (!exists || !S_ISREG(out.st_mode))
-      return false;
-    for (const std::string& name : chosen_.inputs) {
-      struct stat in {};
-      const bool opened = name == "-" ? fstat(0, &in) == 0 : stat(name.c_str(), &in) == 0;
-      if (opened && common::same_file(in, out)) {
-        std::fprintf(stderr, "sylvert: %s: input file is output file\n",
-                     shown_on_terminal(name).c_str());
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // An input opened, or nullptr: after a failure, reported and marked in failed, or, when
-  // early is set, for an input to be opened at its turn. A FIFO is opened at its turn, where a
-  // writer that fills the inputs one after the other waits for it; so are the files past the limit
-  // of open descriptors.
-  std::FILE* open_input(const std::string& name, bool early, bool& failed) {
-    if (name == "-")
-      return stdin;
-    struct stat info {};
-    if (early && stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
-      return nullptr;
-    std::FILE* input = std::fopen(name.c_str(), "rb");
-    if (input == nullptr && !(early && (errno == EMFILE || errno == ENFILE))) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
-                   reason(errno).c_str());
-      trouble_ = true;
-      failed = true;
-    }
-    return input;
-  }
-
-  static void close_inputs(const std::vector<std::FILE*>& inputs) {
-    for (std::FILE* input : inputs)
-      if (input != nullptr && input != stdin)
-        std::fclose(input);
-  }
-
-  bool open_output() {
-    if (chosen_.check)
-      return true; // nothing is written
-    if (chosen_.output.empty()) {
-      output_ = stdout;
-    } else {
-      if (const int error = file_.open(chosen_.output)) {
-        std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
-                     reason(error).c_str());
-        return false;
-      }
-      output_ = file_.stream();
-    }
-    writer_ = std::make_unique<output_writer>(output_);
-    return true;
-  }
-
-  // Writes what is left; an output file takes the place of the old one only after a run
-  // with no trouble, else the old one stays as it was.
-  void close_output() {
-    if (output_ == nullptr)
-      return;
-    write_error_ = writer_->finish();
-    if (output_ != stdout) {
-      if (const int error = file_.close(); error != 0 && write_error_ == 0)
-        write_error_ = error;
-    }
-    if (write_error_ != 0) {
-      report_write_error(chosen_.output, write_error_);
-      trouble_ = true;
-    }
-    if (output_ == stdout)
-      return;
-    if (trouble_) {
-      file_.discard();
-    } else if (const int error = file_.replace()) {
-      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(file_.failed_path()).c_str(),
-                   reason(error).c_str());
-      trouble_ = true;
-    }
-  }
-
-  // The bytes after those of a byte-order mark still to be left out: with --to=utf16, that
-  // of each file after the first, so that one mark begins the output; in UTF-8 made from
-  // the converter's UTF-16, that of every file.
-  std::string_view without_mark(std::string_view bytes) {
-    const std::size_t skipped = std::min(skip_, bytes.size());
-    skip_ -= skipped;
-    return bytes.substr(skipped);
-  }
-
-  void write(std::string_view bytes) {
-    if (output_ != nullptr)
-      writer_->write(without_mark(bytes));
-  }
   // FILE:LINE:COLUMN: MESSAGE, the message without the line feeds and spaces that frame
   // it in the text.
   void report(const std::string& shown, unsigned long long line, unsigned long long column,
@@ -192,8 +87,10 @@ private:
     // The name as reports and the progress line show it.
     const std::string shown = standard_input ? "<stdin>" : shown_on_terminal(name);
     bool failed = false;
-    if (input == nullptr && (input = open_input(name, false, failed)) == nullptr)
+    if (input == nullptr && (input = open_input(name, false, failed)) == nullptr) {
+      trouble_ = trouble_ || failed;
       return;
+    }
     // A large file goes faster with the normaliser on a thread of its own.
     struct stat info {};
     const bool large = fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -229,7 +126,7 @@ private:
       report(shown, script.line(), script.column(),
              "Tibetan script in romanised input (use --from=unicode to romanise it)");
     };
-    const output_sink output = [&](std::string_view bytes) { write(bytes); };
+    const output_sink output = [&](std::string_view bytes) { output_.write(bytes); };
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       if (romanised())
         warn_of_script(d.line, d.column);
@@ -254,13 +151,10 @@ private:
       // Parts of the input on jobs threads, each part's output handed to the writer whole,
       // with no copy; the writer gives back the room of one written before.
       const part_sink whole = [this](std::string& bytes, std::size_t from) {
-        const std::string_view rest = std::string_view(bytes).substr(from);
-        const std::size_t skipped = from + (rest.size() - without_mark(rest).size());
-        writer_->take(std::move(bytes), skipped);
-        bytes = writer_->reclaim();
+        output_.take(bytes, from);
       };
       // With --check the text goes nowhere: only the reports are kept.
-      convert_in_parts(parallel_kind_of(), read, output_ != nullptr ? whole : part_sink{},
+      convert_in_parts(parallel_kind_of(), read, output_.writes() ? whole : part_sink{},
                        diagnostics, settings, jobs);
     } else {
       output_sink sink = output;
@@ -270,11 +164,8 @@ private:
         // converting thread, which sets the pace, is spared the encoding.
         const bool lf = settings.format == output_format::utf8_lf;
         settings.format = output_format::utf16le;
-        skip_ = 2;
-        sink = [this, lf](std::string_view bytes) {
-          if (output_ != nullptr)
-            writer_->write_as_utf8(without_mark(bytes), lf);
-        };
+        output_.skip_mark();
+        sink = [this, lf](std::string_view bytes) { output_.write_as_utf8(bytes, lf); };
       }
       std::unique_ptr<conversion> converting;
       try {
@@ -309,7 +200,7 @@ private:
     else
       std::fclose(input);
     if (chosen_.utf16)
-      skip_ = 2; // every later text's byte-order mark
+      output_.skip_mark(); // every later text's byte-order mark
   }
 
   bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
@@ -322,11 +213,7 @@ private:
 
   const settings& chosen_;
   progress_line progress_;
-  output_file file_;
-  std::FILE* output_ = nullptr;
-  std::unique_ptr<output_writer> writer_;
-  int write_error_ = 0;
-  std::size_t skip_ = 0;
+  run_output output_;
   unsigned long long reports_ = 0;
   bool trouble_ = false;
 };
