@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "command/output_writer.hpp"
 
-#include "converter/utf8_encoding.hpp"
+#include <sylvert/sylvert.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +12,13 @@
 #include <utility>
 
 namespace sylvert::command {
+
+namespace {
+
+// The first unit of a surrogate pair, which the encoding must not be cut after.
+constexpr bool is_high_surrogate(char16_t unit) noexcept { return unit >= 0xD800 && unit < 0xDC00; }
+
+} // namespace
 
 output_writer::output_writer(std::FILE* file) : file_(file), space_(fileno(file)) {
   // Room for every string the thread gives back, so that it allocates nothing there,
@@ -111,7 +118,8 @@ int output_writer::write_piece(const piece& next) {
   // stand. A part whose last unit begins a surrogate pair takes its second unit too (😀 is
   // D83D DE00): the encoding reads a pair whole.
   const std::size_t size = next.bytes.size() / 2;
-  const bool lf = next.written_as == encoding::utf8_lf;
+  const output_format format =
+      next.written_as == encoding::utf8_lf ? output_format::utf8_lf : output_format::utf8_crlf;
   for (std::size_t from = 0, part = 0; from < size; from += part) {
     part = std::min(size - from, encoded_units);
     const std::size_t first = from > 0 ? from - 1 : 0;
@@ -122,10 +130,10 @@ int output_writer::write_piece(const piece& next) {
         units_[i] = static_cast<char16_t>(units_[i] >> 8 | units_[i] << 8);
     }
     const std::size_t start = from - first;
-    if (from + part < size && converter::is_high_surrogate(units_[start + part - 1]))
+    if (from + part < size && is_high_surrogate(units_[start + part - 1]))
       ++part;
     const char* const end =
-        converter::encode_utf8(units_.get(), start, start + part, copied, lf, encoded_.get());
+        utf16_as_utf8(units_.get(), start, start + part, copied, format, encoded_.get());
     if (const int error = put(encoded_.get(), static_cast<std::size_t>(end - encoded_.get())))
       return error;
   }

@@ -40,7 +40,7 @@ public:
   std::string reclaim();
   // Appends the converter's UTF-16LE output (whole code units, never a line end's CR LF
   // split between two calls) as UTF-8, with each CR LF as LF where lf is set, and each LF
-  // alone as CR LF where it is not (converter::encode_utf8's rules): encoded on
+  // alone as CR LF where it is not (the rules of sylvert::utf16_as_utf8): encoded on
   // the writer's thread, which has time to spare, not on the converting one, which has
   // none (sylvert -j1 on 100 MB of real text: encoding was some 15 % of that thread).
   void write_as_utf8(std::string_view utf16le, bool lf);

@@ -3,7 +3,7 @@
 // The warning of the sylvert command for Tibetan script in an input that should be
 // romanised: where its first letter stands.
 
-#include "common/line_cursor.hpp"
+#include <sylvert/sylvert.hpp>
 
 #include <atomic>
 #include <cstddef>
@@ -31,9 +31,9 @@ inline const char* find_script(const char* from, const char* to) {
 }
 
 // The place of the byte at `at` in a text that begins at `start`, at a line start.
-inline common::line_column place_in(const char* start, const char* at) {
-  common::line_cursor lines;
-  return lines.locate(start, 0, static_cast<std::uint64_t>(at - start));
+inline text_place place_in(const char* start, const char* at) {
+  const auto offset = static_cast<std::size_t>(at - start);
+  return place_in_text({start, offset}, offset);
 }
 
 // Where the first letter of Tibetan script stands in an input that should be romanised,
@@ -59,7 +59,7 @@ public:
         return record(line_now_, column_now_ - 1);
     }
     const char* const letter = find_script(data, end);
-    const common::line_column place = place_in(data, letter != nullptr ? letter : end);
+    const text_place place = place_in(data, letter != nullptr ? letter : end);
     // The place after the bytes up to the letter, or up to the end.
     column_now_ = place.line == 1 ? column_now_ + place.column - 1 : place.column;
     line_now_ += place.line - 1;

@@ -9,12 +9,12 @@
 // so that an editor can jump to them.
 #include "command/command_line.hpp"
 #include "command/conversion_run.hpp"
-#include "programs/standard_streams.hpp"
+#include "common/standard_streams.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  sylvert::programs::open_standard_descriptors();
+  sylvert::common::open_standard_descriptors();
   sylvert::command::settings settings;
   if (const int status = sylvert::command::parse_command_line(argc, argv, settings); status >= 0)
     return status;

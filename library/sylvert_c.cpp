@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 struct sylvert_handle {
   std::unique_ptr<sylvert::conversion> object;
@@ -84,6 +85,19 @@ template <typename Make> sylvert_handle* created(Make&& make) {
 #endif
 }
 
+bool valid(const sylvert_options& chosen) {
+  return chosen.format >= SYLVERT_UTF16LE && chosen.format <= SYLVERT_UTF8_CRLF &&
+         chosen.reports >= SYLVERT_REPORTS_IN_TEXT && chosen.reports <= SYLVERT_REPORTS_LEFT_OUT;
+}
+
+sylvert::options settings_of(const sylvert_options& chosen) {
+  sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
+                            static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
+                            chosen.ewts != 0};
+  settings.text_starts = chosen.continues == 0;
+  return settings;
+}
+
 } // namespace
 
 extern "C" {
@@ -95,15 +109,10 @@ sylvert_options sylvert_default_options(void) {
 sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                sylvert_write_fn write, sylvert_report_fn report, void* user) {
   const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
-  if (write == nullptr || chosen.format < SYLVERT_UTF16LE || chosen.format > SYLVERT_UTF8_CRLF ||
-      chosen.reports < SYLVERT_REPORTS_IN_TEXT || chosen.reports > SYLVERT_REPORTS_LEFT_OUT ||
-      chosen.threads < 1 || chosen.threads > 2)
+  if (write == nullptr || !valid(chosen) || chosen.threads < 1 || chosen.threads > 2)
     return nullptr;
   const callbacks to{write, report, user};
-  sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
-                            static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
-                            chosen.ewts != 0};
-  settings.text_starts = chosen.continues == 0;
+  const sylvert::options settings = settings_of(chosen);
   switch (conversion) {
   case SYLVERT_NORMALISER:
     return created(
@@ -123,6 +132,46 @@ sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
   }
   return nullptr;
 }
+
+#if defined(__cpp_exceptions) // not in WebAssembly, which has no threads
+sylvert_status sylvert_convert_in_parts(int conversion, const sylvert_options* options,
+                                        unsigned threads, sylvert_read_fn read,
+                                        sylvert_write_fn write, sylvert_report_fn report,
+                                        void* user) {
+  const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
+  if (read == nullptr || write == nullptr || !valid(chosen))
+    return SYLVERT_INVALID_ARGUMENT;
+  sylvert::parallel_kind kind{};
+  switch (conversion) {
+  case SYLVERT_CONVERTER:
+    kind = sylvert::parallel_kind::converter;
+    break;
+  case SYLVERT_PIPELINE:
+    kind = sylvert::parallel_kind::pipeline;
+    break;
+  case SYLVERT_REVERSE:
+    kind = sylvert::parallel_kind::reverse;
+    break;
+  default:
+    return SYLVERT_INVALID_ARGUMENT;
+  }
+  const callbacks to{write, report, user};
+  const sylvert::text_source source = [read, user](char* buffer, std::size_t capacity) {
+    return read(user, buffer, capacity);
+  };
+  const sylvert::part_sink output = [write, user](std::string& bytes, std::size_t from) {
+    write(user, bytes.data() + from, bytes.size() - from);
+  };
+  try {
+    sylvert::convert_in_parts(kind, source, output, to.diagnostics(), settings_of(chosen), threads);
+    return SYLVERT_OK;
+  } catch (const std::bad_alloc&) {
+    return SYLVERT_OUT_OF_MEMORY;
+  } catch (...) {
+    return SYLVERT_CALLBACK_FAILED;
+  }
+}
+#endif
 
 sylvert_status sylvert_feed(sylvert_handle* handle, const char* data, size_t size) {
   // No object is larger than PTRDIFF_MAX bytes or ends past the end of the address space:

@@ -3,7 +3,7 @@
 
 #include "common/file_identity.hpp"
 #include "common/prefix_compare.hpp"
-#include "programs/standard_streams.hpp"
+#include "common/standard_streams.hpp"
 
 #include <array>
 #include <cstdio>
@@ -26,7 +26,7 @@ int fail_to_open(const program& prog, const char* name) {
 } // namespace
 
 int run_program(const program& prog, int argc, char** argv) {
-  open_standard_descriptors();
+  common::open_standard_descriptors();
   if (argc != 3) {
     std::printf("%s: wrong number of arguments", prog.name);
     return 1;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/python_values.hpp"
 
-#include "common/report.hpp"
-
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -145,7 +143,7 @@ py::object diagnostic_of(const diagnostic_record& report) {
     name = py::str(spelt.data(), spelt.size()).release().ptr();
   }
   return py::handle(diagnostic_type)(py::handle(name), report.line, report.column, report.length,
-                                     decoded(common::without_frame(report.message)));
+                                     decoded(without_frame(report.message)));
 }
 
 py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/text_conversion.hpp"
 
-#include "python/parts_conversion.hpp"
 #include "python/python_values.hpp"
 
 #include <sylvert/sylvert.hpp>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
-#include <iterator>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -95,52 +94,34 @@ std::string_view text_bytes(const py::handle& text, py::object& owner, const cha
   return {data, static_cast<std::size_t>(size)};
 }
 
-// Waits for each part without the GIL, a while at a time, so that a signal is seen
-// between parts.
-constexpr std::chrono::milliseconds patience{20};
-
-// The parts' conversion, stopped and ended without the GIL, whatever ends the call.
-class parts_in_flight {
-public:
-  parts_in_flight(std::string_view text, const options& settings, direction way) {
-    const py::gil_scoped_release unlocked;
-    parts_.emplace(text, settings, way);
-  }
-  parts_in_flight(const parts_in_flight&) = delete;
-  parts_in_flight& operator=(const parts_in_flight&) = delete;
-  ~parts_in_flight() {
-    parts_->stop(); // a Ctrl-C or an error waits for the parts begun, no more
-    const py::gil_scoped_release unlocked;
-    parts_.reset();
-  }
-  parts_conversion* operator->() { return &*parts_; }
-
-private:
-  std::optional<parts_conversion> parts_;
-};
-
-// A large text converted in parts on several threads, without the GIL.
+// A large text converted in parts on several threads, without the GIL. The text stays
+// alive and unchanged: str and bytes are immutable, and the caller holds it (or the bytes
+// made of it). Each part is decoded as soon as it is done, with the GIL, while the later
+// ones convert; the parts' strings are joined at the end. A signal's exception
+// (KeyboardInterrupt) is raised between parts, as soon as it comes, and stops the threads.
 py::object converted_in_parts(std::string_view text, const options& settings, direction way) {
-  // The text stays alive and unchanged: str and bytes are immutable, and the caller
-  // holds it (or the bytes made of it). Each part is decoded as soon as it is done, with
-  // the GIL, while the later ones convert; the parts' strings are joined at the end. A
-  // signal's exception (KeyboardInterrupt) is raised between parts, as soon as it comes.
-  parts_in_flight parts(text, settings, way);
-  py::list pieces(parts->size());
+  py::list pieces;
   std::vector<diagnostic_record> collected;
-  for (std::size_t i = 0; i < parts->size(); ++i) {
-    for (bool done = false; !done;) {
-      {
-        const py::gil_scoped_release unlocked;
-        done = parts->wait(i, patience);
-      }
-      check_signals();
-    }
-    result& made = parts->take(i);
-    pieces[i] = decoded(made.text);
-    made.text = {};
-    collected.insert(collected.end(), std::make_move_iterator(made.diagnostics.begin()),
-                     std::make_move_iterator(made.diagnostics.end()));
+  std::size_t at = 0;
+  const text_source source = [&](char* buffer, std::size_t capacity) {
+    const std::size_t got = std::min(capacity, text.size() - at);
+    std::memcpy(buffer, text.data() + at, got);
+    at += got;
+    return got;
+  };
+  const part_sink output = [&](std::string& bytes, std::size_t from) {
+    const py::gil_scoped_acquire locked;
+    pieces.append(decoded(std::string_view(bytes).substr(from)));
+    check_signals();
+  };
+  const diagnostic_sink diagnostics = [&](const diagnostic& d) {
+    collected.push_back({d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
+  };
+  {
+    const py::gil_scoped_release unlocked;
+    convert_in_parts(way == direction::to_romanised ? parallel_kind::reverse
+                                                    : parallel_kind::pipeline,
+                     source, output, diagnostics, settings);
   }
   PyObject* joined = PyUnicode_Join(py::str().ptr(), pieces.ptr());
   if (joined == nullptr)

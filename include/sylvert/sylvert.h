@@ -56,8 +56,8 @@ typedef enum sylvert_kind {
   SYLVERT_BAD_POSTSUFFIX = 5,
   SYLVERT_BAD_PREFIX_CLUSTER = 6,
   SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
-  SYLVERT_INVALID_ENCODING = 8,  /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
-  SYLVERT_MARK_ORDER = 9         /* the way back: "vowel sign before subjoined letter", reordered */
+  SYLVERT_INVALID_ENCODING = 8, /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
+  SYLVERT_MARK_ORDER = 9        /* the way back: "vowel sign before subjoined letter", reordered */
 } sylvert_kind;
 
 typedef enum sylvert_status {
@@ -113,6 +113,22 @@ SYLVERT_API sylvert_status sylvert_feed(sylvert_handle* handle, const char* data
 /* Ends the text and writes the rest of its output; the handle then takes a new text. */
 SYLVERT_API sylvert_status sylvert_finish(sylvert_handle* handle);
 SYLVERT_API void sylvert_free(sylvert_handle* handle);
+
+typedef size_t (*sylvert_read_fn)(void* user, char* buffer, size_t capacity);
+
+/* A text converted on several threads, the same bytes and reports as one conversion:
+ * read with read (until it returns 0), cut after line feeds into parts converted on up to
+ * threads threads (0: as many as the machine has cores, up to 8), output and reports
+ * handed to write and report in order on the caller's thread. conversion is
+ * SYLVERT_CONVERTER, SYLVERT_PIPELINE or SYLVERT_REVERSE (which reads UTF-16 too);
+ * options->threads is not used. SYLVERT_INVALID_ARGUMENT for another conversion, an
+ * unknown option or a null read or write callback; SYLVERT_OUT_OF_MEMORY, or
+ * SYLVERT_CALLBACK_FAILED for a C++ callback that threw, where the text is lost. Not in
+ * the WebAssembly build, which has no threads. */
+SYLVERT_API sylvert_status sylvert_convert_in_parts(int conversion, const sylvert_options* options,
+                                                    unsigned threads, sylvert_read_fn read,
+                                                    sylvert_write_fn write,
+                                                    sylvert_report_fn report, void* user);
 
 /* "1.0.0" */
 SYLVERT_API const char* sylvert_version(void);

@@ -167,6 +167,33 @@ public:
                          const options& settings = {});
 };
 
+// A text converted on several threads. Nothing is carried from one line to the next, in
+// either direction, so the text is cut after line feeds into parts of about 128 KiB, each
+// converted as a text of its own on one of the threads, and the parts' output and reports
+// are handed on in order on the caller's thread: the same bytes and reports as one
+// conversion, the reports' lines and offsets counted in the whole text. At most two parts
+// a thread are held at once, and a line longer than 1 MiB is streamed through a conversion
+// of its own, so memory stays bounded whatever the text. On the way back, Tibetan in
+// UTF-16 (a byte-order mark at its start) is cut after its U+000A units. A byte 0x1A ends
+// the text going forward, as it does in one conversion.
+enum class parallel_kind : std::uint8_t { converter, pipeline, reverse };
+
+// A part's output, whole, in order: the bytes of bytes from offset from on (before it, a
+// later part's byte-order mark, which one conversion writes once). The sink may take the
+// string (move it away) and put another in its place, whose room the next part fills.
+using part_sink = std::function<void(std::string& bytes, std::size_t from)>;
+
+// Reads the text from source until it returns 0 and converts it on up to threads threads
+// (0: as many as the machine has cores, up to 8; each conversion takes some MiB); output
+// goes to output, or nowhere where it is empty (reports only). Where no thread can be
+// started, all is converted on the caller's thread. If a sink or the source throws, the
+// threads are stopped and the exception reaches the caller; with no memory,
+// std::bad_alloc. settings.threads is not used (each part is converted on one thread).
+// Not in the WebAssembly build, which has no threads.
+SYLVERT_API void convert_in_parts(parallel_kind kind, const text_source& source,
+                                  const part_sink& output, const diagnostic_sink& diagnostics,
+                                  const options& settings = {}, unsigned threads = 0);
+
 // A diagnostic that owns its message.
 struct diagnostic_record {
   diagnostic_kind kind;
@@ -194,5 +221,34 @@ SYLVERT_API const char* version() noexcept;
 // A kind's name, as bindings and messages give it: "upper_case", "bad_suffix",
 // "invalid_encoding" and so on, the enumerator's own name.
 SYLVERT_API const char* kind_name(diagnostic_kind kind) noexcept;
+
+// For front ends: what a program that shows the reports or writes the output itself
+// needs of the library's ways, so that it follows them without a copy of its own.
+
+// A report's message without the line feeds and spaces that frame it in the converted
+// text, as a front end shows it on a line of its own: "\nkadz - Illegal tibetan syllable
+// - bad suffix\n" gives "kadz - Illegal tibetan syllable - bad suffix".
+SYLVERT_API std::string_view without_frame(std::string_view message) noexcept;
+
+// The line feeds (0x0A bytes) in text.
+SYLVERT_API std::uint64_t count_line_feeds(std::string_view text) noexcept;
+
+// Where the byte at offset stands in text that begins at a line start, as the reports
+// count: the line 1-based, counting line feeds, and the byte column 1-based.
+struct text_place {
+  std::uint64_t line;
+  std::uint64_t column;
+};
+SYLVERT_API text_place place_in_text(std::string_view text, std::size_t offset) noexcept;
+
+// The UTF-16 code units of output_format::utf16le (in the machine's byte order, without
+// the byte-order mark) as the bytes of utf8_lf or utf8_crlf (format), so that a front end
+// may convert to UTF-16 and leave the encoding to a thread of its own. Encodes
+// units[from, to) into out, which has room for three bytes a unit and one more;
+// units[from - 1] and units[to] (where they exist, to < size) are looked at for the line
+// ends. A surrogate pair (U+1F600 is D83D DE00) must not be cut by from or to. Returns the end
+// of the bytes written.
+SYLVERT_API char* utf16_as_utf8(const char16_t* units, std::size_t from, std::size_t to,
+                                std::size_t size, output_format format, char* out) noexcept;
 
 } // namespace sylvert

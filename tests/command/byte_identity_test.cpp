@@ -83,5 +83,31 @@ TEST_P(ByteIdentity, HoldsOnEveryNumberOfThreads) {
 INSTANTIATE_TEST_SUITE_P(GeneratedInputs, ByteIdentity, ::testing::ValuesIn(inputs),
                          name_of_case());
 
+// The way back is cut into parts too, UTF-8 after its line feeds and UTF-16 after its
+// U+000A units: its bytes and reports on any number of threads are those of one. The
+// Tibetan is the command's own, of several megabytes of romanised text with random bytes
+// among them (reported as invalid UTF-8 on the way back).
+TEST(WayBackInParts, GivesTheBytesAndReportsOfOneThread) {
+  temp_dir dir;
+  std::string romanised = random_romanised(6, 3'000'000);
+  romanised.insert(romanised.size() / 2, random_bytes_to_the_end(7, 4096));
+  write_file(dir.file("in.txt"), romanised);
+  for (const char* form : {"--to=utf8", "--to=utf16"}) {
+    const run_result tibetan = run_program(SYLVERT, {"-q", form, "in.txt"}, "", dir.path());
+    ASSERT_EQ(tibetan.status, 0) << form;
+    write_file(dir.file("tibetan.txt"), tibetan.out);
+    const run_result one =
+        run_program(SYLVERT, {"--from=unicode", "-j1", "tibetan.txt"}, "", dir.path());
+    ASSERT_FALSE(one.err.empty()) << form; // the random bytes are reported
+    for (const char* jobs : {"-j2", "-j4"}) {
+      const run_result parts =
+          run_program(SYLVERT, {"--from=unicode", jobs, "tibetan.txt"}, "", dir.path());
+      EXPECT_EQ(parts.status, one.status) << form << " " << jobs;
+      EXPECT_TRUE(parts.out == one.out) << form << " " << jobs << ": the romanised text differs";
+      EXPECT_TRUE(parts.err == one.err) << form << " " << jobs << ": the reports differ";
+    }
+  }
+}
+
 } // namespace
 } // namespace sylvert::testing

@@ -35,6 +35,32 @@ static void write_text(void* user, const char* data, size_t size) {
   }
 }
 
+/* A text handed over in reads of one byte, as a slow pipe would. */
+struct reading {
+  const char* text;
+  size_t size, at;
+};
+
+static size_t read_byte(void* user, char* buffer, size_t capacity) {
+  struct reading* r = user;
+  if (r->at == r->size || capacity == 0)
+    return 0;
+  buffer[0] = r->text[r->at++];
+  return 1;
+}
+
+struct parts {
+  struct reading in;
+  struct collected out;
+};
+
+static size_t read_part(void* user, char* buffer, size_t capacity) {
+  return read_byte(&((struct parts*)user)->in, buffer, capacity);
+}
+static void write_part(void* user, const char* data, size_t size) {
+  write_text(&((struct parts*)user)->out, data, size);
+}
+
 static void take_report(void* user, const sylvert_diagnostic* d) {
   struct collected* c = user;
   if (c->reports++ == 0 && d->message_size < sizeof c->message) {
@@ -189,5 +215,24 @@ int main(void) {
   CHECK(strcmp(sylvert_status_message(SYLVERT_OK), "success") == 0);
 
   printf("c_api_test: %s\n", failures == 0 ? "passed" : "FAILED");
+  /* A text converted in parts on threads: one conversion's bytes, the report placed in
+   * the whole text; a conversion that cannot be cut, or no read callback, is refused. */
+  {
+    struct parts p;
+    memset(&p, 0, sizeof p);
+    p.in.text = "ka\nka kax\n";
+    p.in.size = strlen(p.in.text);
+    options.format = SYLVERT_UTF8_LF;
+    CHECK(sylvert_convert_in_parts(SYLVERT_PIPELINE, &options, 3, read_part, write_part, NULL,
+                                   &p) == SYLVERT_OK);
+    const char in_parts[] = "\xE0\xBD\x80\xE0\xBC\x8B\n\xE0\xBD\x80\xE0\xBC\x8B\n"
+                            "kadz - Illegal tibetan syllable - bad suffix\n\xE0\xBC\x8B\n";
+    CHECK(p.out.size == sizeof in_parts - 1 && memcmp(p.out.text, in_parts, p.out.size) == 0);
+    CHECK(sylvert_convert_in_parts(SYLVERT_NORMALISER, &options, 2, read_part, write_part, NULL,
+                                   &p) == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_convert_in_parts(SYLVERT_PIPELINE, &options, 2, NULL, write_part, NULL, &p) ==
+          SYLVERT_INVALID_ARGUMENT);
+  }
+
   return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// What every program of the project does first.
+// What every program of the project does first: the standard streams made safe to use.
 
-namespace sylvert::programs {
+namespace sylvert::common {
 
 // A program started with a standard stream closed would open its files on that
 // descriptor, and then read its output as its input or write its text as diagnostics.
@@ -11,4 +11,4 @@ namespace sylvert::programs {
 // gives a read error, writing the standard output a write error.
 void open_standard_descriptors();
 
-} // namespace sylvert::programs
+} // namespace sylvert::common

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "programs/standard_streams.hpp"
+#include "common/standard_streams.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sylvert::programs {
+namespace sylvert::common {
 
 void open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -17,4 +17,4 @@ void open_standard_descriptors() {
   }
 }
 
-} // namespace sylvert::programs
+} // namespace sylvert::common
