@@ -259,12 +259,22 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
   std::size_t units = syllable_size_;
   std::uint64_t hash = syllable_hash_;
   std::uint64_t characters = 0;
+  bool tsheg_after_syllable = false;
   while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
          (data[i + 2] & 0xC0) == 0x80) {
     const unsigned low = (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F);
     if (converter::tibetan_syllable_characters[low] && units < syllable_.size()) {
+      if (units == 0 && tsheg_after_syllable) {
+        // The tsheg before this syllable, which no line end follows: after a syllable it
+        // is " " under ewts too.
+        held_tsheg_ = false;
+        last_ = last_piece::mark;
+        write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(),
+                                                   tsheg_spelling.size);
+      } else if (units == 0) {
+        write_tsheg();
+      }
       if (units == 0) {
-        write_tsheg(); // the tsheg before this syllable, which no line end follows
         syllable_column_ = column_ + characters;
         syllable_offset_ = offset_ + i;
       }
@@ -277,6 +287,7 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
       syllable_hash_ = hash;
       flush_syllable();
       held_tsheg_ = true;
+      tsheg_after_syllable = true;
       units = 0;
       hash = 0;
     } else {
@@ -595,9 +606,7 @@ void reverse_state::write_bracketed(char32_t c) {
 }
 
 // Ends the bracket open, the spaces after its last character written "_".
-void reverse_state::close_bracket() {
-  if (!bracket_open_)
-    return;
+void reverse_state::end_bracket() {
   write("]");
   bracket_open_ = false;
   for (; bracket_spaces_ > 0; --bracket_spaces_)
@@ -610,7 +619,6 @@ void reverse_state::write_tsheg() {
   if (settings_.ewts && space_clashes_after(last_byte()))
     return write_escape(U'\u0F0B');
   write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(), tsheg_spelling.size);
-  last_ = last_piece::mark;
 }
 
 // A syllable is looked up as it stands in the input, before it is normalised: real text

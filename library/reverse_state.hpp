@@ -80,7 +80,11 @@ private:
   void write_ewts_sign(char32_t character);
   void write_escape(char32_t character);
   void write_bracketed(char32_t character);
-  void close_bracket();
+  void close_bracket() {
+    if (bracket_open_)
+      end_bracket();
+  }
+  void end_bracket();
   // The last byte written, '\n' at the start of a text: some forms read otherwise after
   // it (a tsheg, " ", after a shad, "/", is the space of "/ ").
   char last_byte() const { return out_size_ > 0 ? out_[out_size_ - 1] : flushed_last_; }
