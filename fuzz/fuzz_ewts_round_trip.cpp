@@ -33,7 +33,7 @@ const options ewts = ewts_options();
 std::size_t sequence_length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
   const unsigned char lead = byte(0);
-  const std::size_t length = lead < 0x80                   ? 1
+  const std::size_t length = lead < 0x80                    ? 1
                              : lead >= 0xC2 && lead <= 0xDF ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -90,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("the way back reports: " + back.diagnostics.front().message);
   const result forward = to_unicode(back.text, ewts);
   if (!forward.diagnostics.empty())
-    fail("the romanised text of the way back is reported: " +
-         forward.diagnostics.front().message);
+    fail("the romanised text of the way back is reported: " + forward.diagnostics.front().message);
   if (forward.text != text)
     fail("the way back and forth changes the text");
   const std::size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
