@@ -4,6 +4,7 @@
 #include "converter/diagnostics.hpp"
 #include "converter/syllable_analyser.hpp"
 #include "converter/tibetan_reader.hpp"
+#include "normaliser/ewts_reading.hpp"
 #include "normaliser/letter_code_romaniser.hpp"
 
 #include <algorithm>
@@ -61,23 +62,91 @@ std::size_t encode_utf8(char32_t c, char* out) {
   return 4;
 }
 
+// The escape of c, "\u0F40" (or "\U0001F600" past the first plane), at out, at most ten
+// bytes; returns their count.
+std::size_t escape_text(char32_t c, char* out) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  const std::size_t digits = c > 0xFFFF ? 8 : 4;
+  out[0] = '\\';
+  out[1] = c > 0xFFFF ? 'U' : 'u';
+  for (std::size_t k = 0; k < digits; ++k)
+    out[2 + k] = hex[(c >> (4 * (digits - 1 - k))) & 0xF];
+  return 2 + digits;
+}
+
 // Fibonacci hashing, made unit by unit as the syllable is read: the high bits of the
 // product, in which every unit counts.
 std::size_t set_of(std::uint64_t hash, unsigned bits) {
   return static_cast<std::size_t>(hash >> (64 - bits));
 }
 
+// Whether the Extended Wylie reading turns romanised into exactly letter_code: it reads
+// some spellings of the classic rules otherwise ("r-i", where "-i" is the reversed i).
+bool ewts_reads_back_as(std::string_view romanised, std::string_view letter_code) {
+  normaliser::ewts_replacement step;
+  std::size_t at = 0, matched = 0;
+  while (at < romanised.size()) {
+    at += normaliser::ewts_step(romanised.data() + at, romanised.size() - at, step);
+    const std::string_view codes(step.bytes.data(), step.size);
+    if (step.lowered_capital || letter_code.substr(matched, codes.size()) != codes)
+      return false;
+    matched += codes.size();
+  }
+  return matched == letter_code.size();
+}
+
 // The spelling the search has taken, in romanised text that reads back as its letter code.
 struct taken_spelling {
   std::array<char, normaliser::longest_spelling * converter::longest_read_spelling> romanised{};
   std::size_t size = 0;
+  bool ewts = false;
+  std::array<char, converter::longest_read_spelling> code{}; // the letter code taken
+  std::size_t code_size = 0;
 
   static bool accept(void* user, std::string_view letter_code) {
     auto& self = *static_cast<taken_spelling*>(user);
+    if (self.ewts) {
+      self.code_size = std::min(letter_code.size(), self.code.size());
+      std::copy_n(letter_code.begin(), self.code_size, self.code.begin());
+    }
     self.size = normaliser::romanise(letter_code, self.romanised.data());
-    return normaliser::reads_back_as({self.romanised.data(), self.size}, letter_code);
+    const std::string_view romanised(self.romanised.data(), self.size);
+    return normaliser::reads_back_as(romanised, letter_code) &&
+           (!self.ewts || ewts_reads_back_as(romanised, letter_code));
   }
 };
+
+// Under ewts, the Tibetan signs that stand alone with a form of their own, beside those
+// of one byte: the tsa-phru "^" is left out, as it moves to the end of a syllable after
+// it ("^kha" is U+0F41 U+0F39).
+struct ewts_form {
+  char32_t character;
+  std::string_view spelling;
+};
+constexpr std::array<ewts_form, 4> longer_ewts_forms = {{
+    {U'\u0F0E', "//"},
+    {U'\u0F35', "~X"},
+    {U'\u0F82', "~M`"},
+    {U'\u0F83', "~M"},
+}};
+
+// Whether a tsheg written " " after the byte last would read as something else: a run of
+// spaces is one tsheg, and the spaces after a shad or gter tsheg are one space.
+constexpr bool space_clashes_after(char last) {
+  return last == ' ' || last == '/' || last == ';' || last == '|' || last == ':';
+}
+
+// Whether a digit written as itself after the byte last reads as a digit: after a letter
+// it would be read as part of the syllable ("ka1", a bad suffix).
+constexpr bool digit_stands_after(char last) {
+  return last == '\n' || last == ' ' || last == '_' || last == ']' || last == '/' ||
+         (last >= '0' && last <= '9');
+}
+
+// Characters that no bracket shows as they stand: controls, and the byte-order mark.
+constexpr bool needs_escape(char32_t c) {
+  return (c < 0x20 && c != U'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFEFF;
+}
 
 // A reporter that only counts: the converter's reports on a spelling tried are no text.
 class counting_reporter final : public converter::reporter {
@@ -125,9 +194,11 @@ void reverse_state::finish() {
   flush_syllable();
   if (held_tsheg_)
     write_tsheg();
+  close_bracket();
   release_held_cr();
   close_no_form();
   flush_output();
+  flushed_last_ = '\n';
   // Ready for a new text.
   encoding_ = encoding::undecided;
   offset_ = 0;
@@ -151,7 +222,7 @@ void reverse_state::decode(const unsigned char* data, std::size_t size) {
     std::size_t skip = 0;
     if (!settings_.text_starts) {
       encoding_ = encoding::utf8;
-    } else if (held_[0] == 0xEF && held_[1] == 0xBB && held_[2] == 0xBF) {
+    } else if (held_[0] == 0xEF && held_[1] == 0xBB && held_[2] == 0xBF && !settings_.ewts) {
       encoding_ = encoding::utf8;
       skip = 3;
     } else if (held_[0] == 0xFF && held_[1] == 0xFE) {
@@ -181,18 +252,29 @@ void reverse_state::decode(const unsigned char* data, std::size_t size) {
 // with nothing else held. Taken here with the state in locals; returns the bytes read, 0
 // where the text at data is not of that kind.
 std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t size) {
-  if (invalid_.open || held_cr_ || no_form_.open || (syllable_size_ == 0 && !held_tsheg_))
+  if (invalid_.open || held_cr_ || no_form_.open || bracket_open_ ||
+      (syllable_size_ == 0 && !held_tsheg_))
     return 0;
   std::size_t i = 0;
   std::size_t units = syllable_size_;
   std::uint64_t hash = syllable_hash_;
   std::uint64_t characters = 0;
+  bool tsheg_after_syllable = false;
   while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
          (data[i + 2] & 0xC0) == 0x80) {
     const unsigned low = (data[i + 1] & 0x03) << 6 | (data[i + 2] & 0x3F);
     if (converter::tibetan_syllable_characters[low] && units < syllable_.size()) {
+      if (units == 0 && tsheg_after_syllable) {
+        // The tsheg before this syllable, which no line end follows: after a syllable it
+        // is " " under ewts too.
+        held_tsheg_ = false;
+        last_ = last_piece::mark;
+        write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(),
+                                                   tsheg_spelling.size);
+      } else if (units == 0) {
+        write_tsheg();
+      }
       if (units == 0) {
-        write_tsheg(); // the tsheg before this syllable, which no line end follows
         syllable_column_ = column_ + characters;
         syllable_offset_ = offset_ + i;
       }
@@ -205,6 +287,7 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
       syllable_hash_ = hash;
       flush_syllable();
       held_tsheg_ = true;
+      tsheg_after_syllable = true;
       units = 0;
       hash = 0;
     } else {
@@ -343,6 +426,7 @@ void reverse_state::report_invalid() {
 
 void reverse_state::take(char32_t c, std::uint64_t offset) {
   if (converter::is_syllable_character(c)) {
+    close_bracket();
     if (held_tsheg_)
       write_tsheg();
     release_held_cr();
@@ -361,8 +445,8 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
   // A digit right after a syllable would be read as one of its letters (ka1 is a bad
   // suffix): no romanised text writes U+0F40 and a digit 1 after it, so the syllable is
   // copied, as the way forward copies Tibetan script.
-  const bool digit =
-      (c >= U'0' && c <= U'9') || (settings_.ewts && c >= U'\u0F20' && c <= U'\u0F29');
+  // Under ewts the digit takes a form that stands there instead.
+  const bool digit = c >= U'0' && c <= U'9' && !settings_.ewts;
   if (digit && syllable_size_ > 0) {
     copy_unspelled({syllable_.data(), syllable_size_}, " before a digit");
     syllable_size_ = 0;
@@ -374,6 +458,8 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
 }
 
 void reverse_state::take_mark(char32_t c, std::uint64_t offset) {
+  if (settings_.ewts)
+    return take_ewts_mark(c);
   if (c == U'\n') {
     held_cr_ = false;
     // The converter adds a tsheg before a line end after anything but a tsheg or shad.
@@ -435,10 +521,104 @@ void reverse_state::release_held_cr() {
   no_form(U'\r', held_cr_offset_);
 }
 
+// Under ewts: every character but a syllable's has a form that reads back as itself.
+void reverse_state::take_ewts_mark(char32_t c) {
+  if (held_tsheg_)
+    write_tsheg(); // before a line end too: the way forward adds none there
+  ++column_;
+  last_ = last_piece::other;
+  if (c == U'\n' || c == U'\u0F0B' || (c >= U'\u0F00' && c <= U'\u0FFF'))
+    close_bracket();
+  if (c == U'\n') {
+    write(settings_.crlf ? "\r\n" : "\n");
+    last_ = last_piece::line_start;
+    ++line_;
+    column_ = 1;
+  } else if (c == U'\u0F0B') {
+    held_tsheg_ = true;
+  } else if (c >= U'\u0F00' && c <= U'\u0FFF') {
+    write_ewts_sign(c);
+  } else if (c == U' ' && bracket_open_) {
+    ++bracket_spaces_; // inside the bracket if more of its text follows
+  } else if (c == U' ') {
+    write("_");
+  } else if (needs_escape(c) && !bracket_open_) {
+    write_escape(c); // a CR as \u000D: the way forward writes the line ends as it is told
+  } else {
+    write_bracketed(c);
+  }
+}
+
+// A Tibetan character outside a syllable: its form, or an escape where it has none or
+// its form would read otherwise after what stands before it (a shad after a shad, "//",
+// is U+0F0E).
+void reverse_state::write_ewts_sign(char32_t c) {
+  const char last = last_byte();
+  if (c >= U'\u0F20' && c <= U'\u0F29' && digit_stands_after(last)) {
+    const char digit = static_cast<char>('0' + (c - U'\u0F20'));
+    return write({&digit, 1});
+  }
+  if (c == U'\u0F0D' && last != '/')
+    return write(shad_spelling.view());
+  for (const normaliser::ewts_sign& sign : normaliser::ewts_signs)
+    if (sign.character == c && c != U'\u0F39')
+      return write({&sign.spelling, 1});
+  for (const ewts_form& form : longer_ewts_forms)
+    if (form.character == c && !(form.spelling[0] == '/' && last == '/'))
+      return write(form.spelling);
+  write_escape(c);
+}
+
+void reverse_state::write_escape(char32_t c) {
+  std::array<char, 12> text;
+  write({text.data(), escape_text(c, text.data())});
+}
+
+// A character of text that is no Tibetan, in a bracket, the spaces before it in the same
+// bracket with it: "[New York]". The way forward looks for the closing bracket within
+// ewts_lookahead bytes, so a long text takes several ("[...][...]").
+void reverse_state::write_bracketed(char32_t c) {
+  constexpr std::size_t most_bracket_bytes = normaliser::ewts_lookahead - 64;
+  for (std::size_t pending = bracket_spaces_ + 1; pending > 0; --pending) {
+    const char32_t character = pending == 1 ? c : U' ';
+    if (bracket_open_ && bracket_bytes_ >= most_bracket_bytes) {
+      write("]");
+      bracket_open_ = false;
+    }
+    if (!bracket_open_) {
+      write("[");
+      bracket_open_ = true;
+      bracket_bytes_ = 0;
+    }
+    std::array<char, 12> bytes;
+    std::size_t size = 0;
+    if (needs_escape(character)) {
+      size = escape_text(character, bytes.data());
+    } else {
+      if (character == U'[' || character == U']' || character == U'\\')
+        bytes[size++] = '\\';
+      size += encode_utf8(character, bytes.data() + size);
+    }
+    write({bytes.data(), size});
+    bracket_bytes_ += size;
+  }
+  bracket_spaces_ = 0;
+}
+
+// Ends the bracket open, the spaces after its last character written "_".
+void reverse_state::end_bracket() {
+  write("]");
+  bracket_open_ = false;
+  for (; bracket_spaces_ > 0; --bracket_spaces_)
+    write("_");
+}
+
 void reverse_state::write_tsheg() {
   held_tsheg_ = false;
-  write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(), tsheg_spelling.size);
   last_ = last_piece::mark;
+  if (settings_.ewts && space_clashes_after(last_byte()))
+    return write_escape(U'\u0F0B');
+  write_padded<normaliser::longest_spelling>(tsheg_spelling.bytes.data(), tsheg_spelling.size);
 }
 
 // A syllable is looked up as it stands in the input, before it is normalised: real text
@@ -484,12 +664,17 @@ void reverse_state::flush_syllable() {
   const std::u16string_view composed(composed_units.data(),
                                      converter::compose_letters(normalised, composed_units.data()));
   taken_spelling taken;
+  taken.ewts = settings_.ewts;
   // Where no spelling of the rules writes it, letter by letter.
   std::array<char, 3 * std::tuple_size_v<decltype(units)> + 1> codes;
   std::array<char, normaliser::longest_spelling * std::tuple_size_v<decltype(codes)>> plain;
   std::string_view spelled;
+  // Under ewts a spelling must give the syllable back as it stands, not only letters that
+  // read alike: in a long syllable the search takes "dh" for U+0F51 U+0FB7, which writes
+  // U+0F52.
   const auto spell = [&](std::u16string_view letters) {
-    if (converter::read_syllable(letters, &taken_spelling::accept, &taken)) {
+    if (converter::read_syllable(letters, &taken_spelling::accept, &taken) &&
+        (!settings_.ewts || converter_writes({taken.code.data(), taken.code_size}, raw))) {
       spelled = {taken.romanised.data(), taken.size};
       return true;
     }
@@ -497,7 +682,8 @@ void reverse_state::flush_syllable() {
     const std::string_view letter_code(codes.data(), code_count);
     const std::string_view romanised(plain.data(), normaliser::romanise(letter_code, plain.data()));
     if (normaliser::reads_back_as(romanised, letter_code) &&
-        converter_writes(letter_code, letters)) {
+        (!settings_.ewts || ewts_reads_back_as(romanised, letter_code)) &&
+        converter_writes(letter_code, settings_.ewts ? raw : letters)) {
       spelled = romanised;
       return true;
     }
@@ -508,7 +694,9 @@ void reverse_state::flush_syllable() {
   // letters as they stand come first by either way: a syllable too long for the search
   // whose plain spelling writes it must not take the composed letters' spelling
   // (U+0FA1 U+0FB7 at the end of a long syllable stays d+ha, not dha, U+0FA2).
-  if (!spell(normalised) && composed.size() != size)
+  // Under ewts the marks keep their order: a syllable that has them out of it is escaped.
+  const bool reordered = settings_.ewts && disorder != converter::mark_disorder::none;
+  if (!reordered && !spell(normalised) && composed.size() != size)
     spell(composed);
   // A syllable copied as it stands keeps its order: only its lack of a spelling is told.
   if (spelled.empty()) {
@@ -526,7 +714,7 @@ void reverse_state::flush_syllable() {
     entry.size = static_cast<std::uint8_t>(raw.size());
     std::copy(spelled.begin(), spelled.end(), entry.romanised.begin());
     entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
-    entry.disorder = disorder;
+    entry.disorder = reordered ? converter::mark_disorder::none : disorder;
   }
 }
 
@@ -555,7 +743,14 @@ bool reverse_state::converter_writes(std::string_view letter_code, std::u16strin
 // A syllable that no romanised text writes, such as U+0F66 U+0F71 U+0F7C (two vowel
 // signs on one sa) or U+0F68 U+0FB1 (a subscript ya under the letter A): any spelling
 // would come back as other letters, so it is copied as it stands and reported.
+//
+// Under ewts it is written as the escapes of its characters, which read back as them.
 void reverse_state::copy_unspelled(std::u16string_view syllable, std::string_view why) {
+  if (settings_.ewts) {
+    for (const char16_t unit : syllable)
+      write_escape(unit);
+    return;
+  }
   std::string text = "no romanised form for the syllable";
   constexpr std::size_t most_named = 16;
   std::array<char, 8> number;
@@ -614,6 +809,7 @@ void reverse_state::write(std::string_view bytes) {
     flush_output();
     if (bytes.size() > out_.size()) {
       output_(bytes.data(), bytes.size());
+      flushed_last_ = bytes.back();
       return;
     }
   }
@@ -622,8 +818,10 @@ void reverse_state::write(std::string_view bytes) {
 }
 
 void reverse_state::flush_output() {
-  if (out_size_ > 0)
+  if (out_size_ > 0) {
     output_(out_.data(), out_size_);
+    flushed_last_ = out_[out_size_ - 1];
+  }
   out_size_ = 0;
 }
 

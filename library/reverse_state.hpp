@@ -11,6 +11,14 @@
 // and a line end is "ka" and a line end. What has no spelling is copied and reported: a
 // character, or a syllable whose letters no romanised text writes (ཀྲྱ, the subscripts
 // ra and ya under one ka, which no cluster holds).
+//
+// With ewts, the forward reading of Extended Wylie gives every valid UTF-8 text back byte
+// for byte, so nothing is copied or reported: a syllable without a spelling, or with its
+// marks out of the converter's order (U+0F40 U+0F7C U+0FB1), is written as \u escapes of
+// its characters in their order; a Tibetan sign takes its Extended Wylie form ("@" for
+// U+0F04) or an escape; text that is no Tibetan goes in brackets ("[New York]"), with "[",
+// "]" and "\" escaped in it and control characters (CR, tab aside) as escapes; the space
+// is "_", and a tsheg before a line end is written, as nothing adds it there.
 
 #include "common/report.hpp"
 #include "converter/code_buffer.hpp"
@@ -30,7 +38,8 @@ namespace sylvert::library {
 struct reverse_settings {
   bool crlf = false; // line ends written CR LF, else LF
   // The Extended Wylie scheme's "_" for the space (U+0020) and digits for the Tibetan
-  // digits, which without it have no spelling.
+  // digits, which without it have no spelling; escapes and brackets for the rest, and the
+  // UTF-8 byte-order mark kept as a character ("\uFEFF").
   bool ewts = false;
   bool text_starts = true; // a byte-order mark may begin the text
 };
@@ -67,6 +76,18 @@ private:
   void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
+  void take_ewts_mark(char32_t character);
+  void write_ewts_sign(char32_t character);
+  void write_escape(char32_t character);
+  void write_bracketed(char32_t character);
+  void close_bracket() {
+    if (bracket_open_)
+      end_bracket();
+  }
+  void end_bracket();
+  // The last byte written, '\n' at the start of a text: some forms read otherwise after
+  // it (a tsheg, " ", after a shad, "/", is the space of "/ ").
+  char last_byte() const { return out_size_ > 0 ? out_[out_size_ - 1] : flushed_last_; }
   void release_held_cr();
   void close_no_form();
   void write(std::string_view bytes);
@@ -131,8 +152,15 @@ private:
   unsigned cache_bits_; // the cache holds 2 << cache_bits_ entries
   std::size_t cache_misses_ = 0;
 
+  // Text that is no Tibetan, in brackets under ewts: whether one is open, the bytes in it,
+  // and the spaces read in it not yet written (after its last character they are "_").
+  bool bracket_open_ = false;
+  std::size_t bracket_bytes_ = 0;
+  std::size_t bracket_spaces_ = 0;
+
   std::array<char, std::size_t{1} << 16> out_;
   std::size_t out_size_ = 0;
+  char flushed_last_ = '\n';
 };
 
 } // namespace sylvert::library
