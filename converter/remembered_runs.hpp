@@ -31,6 +31,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/simd_level.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -55,7 +57,8 @@ public:
   // places of a pair are used, and so cheap to make.
   explicit remembered_runs(unsigned bits = most_bits)
       : short_pairs_(std::max(bits, 1u) - 1),
-        whole_pairs_(std::max(bits, whole_bits_less + 1) - whole_bits_less - 1) {}
+        whole_pairs_(std::max(bits, whole_bits_less + 1) - whole_bits_less - 1),
+        interleave_(common::simd_level_in_use() >= common::simd_level::ssse3) {}
 
   // Writes the units remembered for key at out and returns how many they are, or returns
   // not_found. It may write up to most_units units whatever their number.
@@ -67,16 +70,7 @@ public:
     std::memcpy(&low, place.low.data(), sizeof low);
     if constexpr (std::endian::native == std::endian::big)
       low = __builtin_bswap64(low);
-#if defined(__SSE2__)
-    // Each byte with 0x0F above it, eight units in one interleave and one store, of which
-    // the count are kept.
-    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_unpacklo_epi8(bytes, _mm_set1_epi8(0x0F)));
-#else
-    for (std::size_t i = 0; i < short_units; ++i)
-      out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
-#endif
+    spread(low, out);
     const std::size_t count = place.low[short_units];
     if ((count & line_end) == 0) [[likely]]
       return count;
@@ -155,6 +149,22 @@ private:
     std::unique_ptr<pair[]> places_; // zeroed: a key 0 marks an empty place
   };
 
+  // Each of the seven low bytes with 0x0F above it, at out.
+  void spread(std::uint64_t low, char16_t* out) const noexcept {
+#if defined(__SSE2__)
+    // Eight units in one interleave and one store, of which the count are kept. The choice
+    // is made once, with the object, and is the same on every call.
+    if (interleave_) [[likely]] {
+      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(low));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_unpacklo_epi8(bytes, _mm_set1_epi8(0x0F)));
+      return;
+    }
+#endif
+    for (std::size_t i = 0; i < short_units; ++i)
+      out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
+  }
+
   [[gnu::noinline]] std::size_t append_whole(std::uint64_t key, char16_t* out) const noexcept {
     const whole_run& place = whole_pairs_.find(key);
     if (place.key != key)
@@ -166,6 +176,7 @@ private:
 
   pairs<short_run> short_pairs_;
   pairs<whole_run> whole_pairs_;
+  [[maybe_unused]] bool interleave_; // the level ssse3 or above: spread's SSE2 form
 };
 
 } // namespace sylvert::converter
