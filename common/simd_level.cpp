@@ -76,8 +76,14 @@ simd_level simd_level_for(const char* variable, simd_level processor) noexcept {
   return ceiling ? std::min(*ceiling, processor) : processor;
 }
 
+// Beyond x86 there is only the plain level, and the environment is not read: the
+// WebAssembly module's host gives it no environment.
 simd_level chosen_simd_level() noexcept {
+#if SYLVERT_X86
   return simd_level_for(std::getenv("SYLVERT_SIMD"), processor_simd_level());
+#else
+  return simd_level::plain;
+#endif
 }
 
 } // namespace sylvert::common

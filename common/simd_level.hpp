@@ -6,7 +6,8 @@
 // variable SYLVERT_SIMD (plain, ssse3, avx2, avx512) sets a ceiling on it, so that the
 // plain and SSSE3 forms can run end to end on a processor with AVX-512. A ceiling above
 // what the processor has gives what it has; avx2 gives the SSSE3 forms, no loop having
-// one of its own; an unknown value is ignored. Every form writes the same bytes.
+// one of its own; an unknown value is ignored. Every form writes the same bytes. Beyond
+// x86 the level is plain and the variable is not read.
 
 #include <optional>
 #include <string_view>
