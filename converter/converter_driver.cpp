@@ -221,7 +221,9 @@ void converter_state::scan_text(std::size_t end) {
   mark_syllable_ends(view.data(), view.size(), end_marks_.data());
   std::size_t position = 1;
   if (view.size() >= remembered_runs::longest_run)
-    position = append_remembered_runs(view);
+    position = remembered_.form() == remembered_runs::spread_form::interleave
+                   ? append_remembered_runs<remembered_runs::spread_form::interleave>(view)
+                   : append_remembered_runs<remembered_runs::spread_form::plain>(view);
   while (position < view.size()) {
     make_room(largest_piece);
     position += scan_step(view, position, units_, *this);
@@ -237,6 +239,7 @@ void converter_state::scan_text(std::size_t end) {
 // remembered. The syllable ends are taken from their marks one at a time, lowest first,
 // so that finding the next run waits for nothing but the last one's end: in "ka/kha/" the
 // marks hold bits 2 and 6, and the runs are ka/ (bytes 0 to 2) and kha/ (3 to 6).
+template <remembered_runs::spread_form form>
 std::size_t converter_state::append_remembered_runs(std::string_view view) {
   constexpr std::size_t longest_run = remembered_runs::longest_run;
   const std::size_t last_start = view.size() - longest_run;
@@ -273,7 +276,7 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
       if (key == '\n') [[unlikely]]
         appended = write_line_end(ewts_text ? '\n' : view[position - 1], out);
       else
-        appended = remembered_.append(key, out);
+        appended = remembered_.append_in<form>(key, out);
       if (appended != remembered_runs::not_found) {
         size += appended;
         position = last + 1;

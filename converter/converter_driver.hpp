@@ -111,6 +111,7 @@ private:
   void begin_long_syllable(std::size_t limit, std::size_t size);
   void end_long_syllable(std::uint64_t end);
   void scan_text(std::size_t end);
+  template <remembered_runs::spread_form form>
   std::size_t append_remembered_runs(std::string_view view);
   std::size_t scan_and_remember(std::string_view view, std::size_t position, std::size_t end,
                                 std::uint64_t key);

@@ -31,6 +31,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/simd_level.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -55,11 +57,24 @@ public:
   // places of a pair are used, and so cheap to make.
   explicit remembered_runs(unsigned bits = most_bits)
       : short_pairs_(std::max(bits, 1u) - 1),
-        whole_pairs_(std::max(bits, whole_bits_less + 1) - whole_bits_less - 1) {}
+        whole_pairs_(std::max(bits, whole_bits_less + 1) - whole_bits_less - 1),
+        form_(common::simd_level_in_use() >= common::simd_level::ssse3 ? spread_form::interleave
+                                                                       : spread_form::plain) {}
+
+  // How append writes a short run's units: with SSE2's interleave (the level ssse3 and
+  // above; plain where there is no SSE2) or unit by unit. A loop of appends takes the form
+  // once, as append_in's argument, so that no append asks it.
+  enum class spread_form : bool { plain, interleave };
+  spread_form form() const noexcept { return form_; }
 
   // Writes the units remembered for key at out and returns how many they are, or returns
   // not_found. It may write up to most_units units whatever their number.
   std::size_t append(std::uint64_t key, char16_t* out) const noexcept {
+    return form_ == spread_form::interleave ? append_in<spread_form::interleave>(key, out)
+                                            : append_in<spread_form::plain>(key, out);
+  }
+  template <spread_form form>
+  std::size_t append_in(std::uint64_t key, char16_t* out) const noexcept {
     const short_run& place = short_pairs_.find(key);
     if (place.key != key) [[unlikely]]
       return append_whole(key, out);
@@ -67,16 +82,7 @@ public:
     std::memcpy(&low, place.low.data(), sizeof low);
     if constexpr (std::endian::native == std::endian::big)
       low = __builtin_bswap64(low);
-#if defined(__SSE2__)
-    // Each byte with 0x0F above it, eight units in one interleave and one store, of which
-    // the count are kept.
-    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_unpacklo_epi8(bytes, _mm_set1_epi8(0x0F)));
-#else
-    for (std::size_t i = 0; i < short_units; ++i)
-      out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
-#endif
+    spread<form>(low, out);
     const std::size_t count = place.low[short_units];
     if ((count & line_end) == 0) [[likely]]
       return count;
@@ -155,6 +161,21 @@ private:
     std::unique_ptr<pair[]> places_; // zeroed: a key 0 marks an empty place
   };
 
+  // Each of the seven low bytes with 0x0F above it, at out.
+  template <spread_form form> static void spread(std::uint64_t low, char16_t* out) noexcept {
+#if defined(__SSE2__)
+    // Eight units in one interleave and one store, of which the count are kept.
+    if constexpr (form == spread_form::interleave) {
+      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(low));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_unpacklo_epi8(bytes, _mm_set1_epi8(0x0F)));
+      return;
+    }
+#endif
+    for (std::size_t i = 0; i < short_units; ++i)
+      out[i] = static_cast<char16_t>(0x0F00 | ((low >> (8 * i)) & 0xFF));
+  }
+
   [[gnu::noinline]] std::size_t append_whole(std::uint64_t key, char16_t* out) const noexcept {
     const whole_run& place = whole_pairs_.find(key);
     if (place.key != key)
@@ -166,6 +187,7 @@ private:
 
   pairs<short_run> short_pairs_;
   pairs<whole_run> whole_pairs_;
+  spread_form form_;
 };
 
 } // namespace sylvert::converter

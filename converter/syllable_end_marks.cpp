@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/syllable_end_marks.hpp"
 
-#include "common/processor_features.hpp"
+#include "common/simd_level.hpp"
 #include "converter/line_scanner.hpp"
 
 #include <array>
@@ -81,7 +81,7 @@ __attribute__((target("ssse3"))) void mark_syllable_ends_ssse3(const char* text,
 
 void mark_syllable_ends(const char* text, std::size_t size, std::uint8_t* marks) noexcept {
 #if SYLVERT_X86
-  if (common::has_ssse3())
+  if (common::simd_level_in_use() >= common::simd_level::ssse3)
     return mark_syllable_ends_ssse3(text, size, marks);
 #endif
   mark_syllable_ends_plain(text, size, marks);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/utf8_encoding.hpp"
 
-#include "common/processor_features.hpp"
-
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -194,9 +192,10 @@ char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to,
 char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                   bool lf, char* out) noexcept {
 #if SYLVERT_X86
-  if (common::has_avx512_bytes())
+  const common::simd_level level = common::simd_level_in_use();
+  if (level >= common::simd_level::avx512)
     return encode_utf8_avx512(units, from, to, size, lf, out);
-  if (common::has_ssse3())
+  if (level >= common::simd_level::ssse3)
     return encode_utf8_ssse3(units, from, to, size, lf, out);
 #endif
   return encode_utf8_plain(units, from, to, size, lf, out);

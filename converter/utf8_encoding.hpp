@@ -4,8 +4,8 @@
 // of the Tibetan block, U+0F00 to U+0FFF, whose UTF-8 form is E0 and two bytes made from
 // the low byte: U+0F40 is E0 BD 80. So there are three paths: a plain one, unit by unit,
 // one that takes eight Tibetan characters at a time (SSSE3), and one that takes sixteen
-// units of any kind (AVX-512), chosen at run time by what the processor has; the tests
-// compare each the processor has with the plain one.
+// units of any kind (AVX-512), chosen by the level in use; the tests compare each that
+// level runs with the plain one.
 //
 // A character beyond U+FFFF, which the converter copies from text read as UTF-8, is a
 // surrogate pair of units and four bytes of UTF-8; the vector paths leave the units around
@@ -17,7 +17,7 @@
 // in CR LF form an LF with no CR directly before it is written CR LF: either form has one
 // kind of line end throughout.
 
-#include "common/processor_features.hpp"
+#include "common/simd_level.hpp"
 
 #include <cstddef>
 
@@ -32,12 +32,12 @@ constexpr bool is_high_surrogate(char16_t unit) noexcept { return unit >= 0xD800
 // written.
 char* encode_utf8_plain(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept;
-// The same bytes, by the fastest path the processor has.
+// The same bytes, by the fastest path of the level in use (common/simd_level.hpp).
 char* encode_utf8(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                   bool lf, char* out) noexcept;
 
 #if SYLVERT_X86
-// The vector paths, each for a processor with SSSE3, or with common::has_avx512_bytes.
+// The vector paths, for the levels ssse3 and avx512.
 char* encode_utf8_ssse3(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                         bool lf, char* out) noexcept;
 char* encode_utf8_avx512(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/pair_window.hpp"
 
-#include "common/processor_features.hpp"
+#include "common/simd_level.hpp"
 #include "normaliser/pair_results.hpp"
 
 #include <bit>
@@ -246,10 +246,12 @@ namespace {
 template <const pair_tables& tables> std::vector<window_forms> forms_for() {
   std::vector<window_forms> found{{&look_up_pairs_in<tables>, &run_through_plain}};
 #if SYLVERT_X86
-  if (common::has_ssse3())
-    found.push_back({common::has_sse41() ? &look_up_pairs_sse41<tables> : &look_up_pairs_in<tables>,
-                     &run_through_ssse3});
-  if (common::has_avx512_bytes())
+  const common::simd_level level = common::simd_level_in_use();
+  if (level >= common::simd_level::ssse3)
+    found.push_back(
+        {common::processor_has_sse41() ? &look_up_pairs_sse41<tables> : &look_up_pairs_in<tables>,
+         &run_through_ssse3});
+  if (level >= common::simd_level::avx512)
     found.push_back({&look_up_pairs_avx512<tables>, &run_through_avx512});
 #endif
   return found;

@@ -44,7 +44,7 @@ struct window_run {
 std::size_t run_through_plain(const pair_window& window, std::size_t from, std::size_t count,
                               window_run& run) noexcept;
 
-// The two, in the fastest forms the processor runs (with AVX-512 VBMI2, or the lookup with
+// The two, in the fastest forms of the level in use (with AVX-512 VBMI2, or the lookup with
 // SSE4.1 and the run with SSSE3), or the plain loops above, which any processor runs and
 // tests compare them with.
 // The caller keeps the choice: asking on each call cost 6 % of a run's instructions.
@@ -53,7 +53,7 @@ struct window_forms {
   std::size_t (*run_through)(const pair_window& window, std::size_t from, std::size_t count,
                              window_run& run) noexcept;
 };
-// Each set of forms this processor runs, from the plain one to the fastest, for tests to
+// Each set of forms up to the level in use, from the plain one to the fastest, for tests to
 // compare; found once. With ewts, the lookups are those of the Extended Wylie reading.
 const std::vector<window_forms>& window_forms_here(bool ewts = false);
 window_forms fastest_window_forms(bool ewts = false) noexcept;

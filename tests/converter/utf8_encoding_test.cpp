@@ -14,13 +14,13 @@ namespace {
 using encoder = char* (*)(const char16_t*, std::size_t, std::size_t, std::size_t, bool,
                           char*) noexcept;
 
-// The paths this processor can run, the plain one first.
+// The paths of the level in use, the plain one first.
 std::vector<encoder> encoders() {
   std::vector<encoder> paths = {&encode_utf8_plain, &encode_utf8};
 #if SYLVERT_X86
-  if (common::has_ssse3())
+  if (common::simd_level_in_use() >= common::simd_level::ssse3)
     paths.push_back(&encode_utf8_ssse3);
-  if (common::has_avx512_bytes())
+  if (common::simd_level_in_use() >= common::simd_level::avx512)
     paths.push_back(&encode_utf8_avx512);
 #endif
   return paths;
