@@ -246,7 +246,7 @@ unsigned syllable_weight(std::string_view romanised) noexcept {
   return found != std::end(frequencies) && found->syllable == romanised ? found->weight : 0;
 }
 
-syllable_suggester::syllable_suggester() : written_(std::make_unique<converter::code_buffer>()) {}
+syllable_suggester::syllable_suggester() = default;
 syllable_suggester::~syllable_suggester() = default;
 
 bool syllable_suggester::letter_code(std::string_view romanised, char* out,
@@ -275,6 +275,8 @@ bool syllable_suggester::letter_code(std::string_view romanised, char* out,
 bool syllable_suggester::legal_code(std::string_view letter_code) {
   if (letter_code.size() > converter::longest_syllable)
     return false;
+  if (!written_)
+    written_ = std::make_unique<converter::code_buffer>();
   written_->clear();
   counting_reporter reports;
   converter::analyse_syllable(letter_code, *written_, reports);

@@ -23,7 +23,7 @@
 // are one suggestion, the cheaper.
 // The search runs only for rejected syllables: some 600 spellings of a syllable of six
 // letters are read and analysed, about 0.1 ms, with no allocation but the converter's
-// buffer, made once per suggester.
+// buffer, made once per suggester when it first analyses a syllable.
 
 #include "converter/code_buffer.hpp"
 

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "library/suggestion_notes.hpp"
+
+#include "common/report.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace sylvert::library {
+namespace {
+
+// The longest syllable's romanised text: 127 codes of up to four bytes.
+constexpr std::size_t reach = 4 * 128;
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+bool spelling_report(diagnostic_kind kind) {
+  return kind == diagnostic_kind::no_vowel || kind == diagnostic_kind::bad_suffix ||
+         kind == diagnostic_kind::bad_postsuffix || kind == diagnostic_kind::bad_prefix_cluster;
+}
+
+bool in_syllable(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '\'' ||
+         c == '-';
+}
+
+bool ends_syllable(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 ||
+         std::string_view(" /,{}()\n\r").find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+void suggestion_notes::look(std::string_view bytes) {
+  if (read_at_)
+    return;
+  // A byte-order mark that begins an input is no part of the text the reports count in;
+  // bytes that only begin one are.
+  while (text_starts_ && head_ < byte_order_mark.size() && !bytes.empty()) {
+    if (bytes.front() != byte_order_mark[head_]) {
+      keep(byte_order_mark.substr(0, head_));
+      text_starts_ = false;
+      break;
+    }
+    ++head_;
+    bytes.remove_prefix(1);
+  }
+  keep(bytes);
+}
+
+void suggestion_notes::keep(std::string_view bytes) {
+#if !defined(_LIBCPP_HAS_NO_THREADS)
+  const std::lock_guard<std::mutex> guard(lock_);
+#endif
+  while (!bytes.empty()) {
+    const std::size_t at = seen_ % kept;
+    if (ring_.size() < kept && at == ring_.size()) {
+      const std::size_t grown = std::min(kept - at, bytes.size());
+      ring_.insert(ring_.end(), bytes.begin(), bytes.begin() + grown);
+      bytes.remove_prefix(grown);
+      seen_ += grown;
+      continue;
+    }
+    const std::size_t size = std::min(kept - at, bytes.size());
+    std::copy_n(bytes.begin(), size, ring_.begin() + at);
+    bytes.remove_prefix(size);
+    seen_ += size;
+  }
+}
+
+// end past the bytes looked at is taken as their end.
+bool suggestion_notes::held(std::uint64_t begin, std::uint64_t end, std::string& out) const {
+#if !defined(_LIBCPP_HAS_NO_THREADS)
+  const std::lock_guard<std::mutex> guard(lock_);
+#endif
+  end = std::min(end, seen_);
+  if (begin > end || seen_ - begin > ring_.size())
+    return false;
+  // In at most two pieces: to the ring's end, and on from its start.
+  out.resize(static_cast<std::size_t>(end - begin));
+  const std::size_t from = begin % kept;
+  const std::size_t first = std::min(out.size(), ring_.size() - from);
+  std::copy_n(ring_.begin() + from, first, out.begin());
+  std::copy_n(ring_.begin(), out.size() - first, out.begin() + first);
+  return true;
+}
+
+const suggestions& suggestion_notes::suggest(std::string_view syllable) {
+  static const suggestions none;
+  if (syllable.size() > longest_suggested)
+    return none;
+  if (remembered_.empty())
+    remembered_.resize(std::size_t{1} << remembered_bits);
+  // FNV-1a, its high bits.
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : syllable)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  remembered& entry = remembered_[hash >> (64 - remembered_bits)];
+  if (entry.syllable.size == 0 || entry.syllable.view() != syllable) {
+    std::copy(syllable.begin(), syllable.end(), entry.syllable.text.begin());
+    entry.syllable.size = static_cast<std::uint8_t>(syllable.size());
+    entry.found = suggester_.suggest(syllable);
+  }
+  return entry.found;
+}
+
+std::string suggestion_notes::with_note(const diagnostic& report) {
+  std::string message(common::without_frame(report.message));
+  if (!spelling_report(report.kind))
+    return message;
+  // The report's bytes and as many on each side as a syllable can take, or those there are.
+  const std::uint64_t begin = report.offset - std::min<std::uint64_t>(report.offset, reach);
+  const std::uint64_t end = report.offset + report.length + reach;
+  if (read_at_) {
+    if (text_starts_) { // is there a byte-order mark to count?
+      std::array<char, byte_order_mark.size()> head{};
+      skipped_ = read_at_(0, head.data(), head.size()) == head.size() &&
+                         std::string_view(head.data(), head.size()) == byte_order_mark
+                     ? head.size()
+                     : 0;
+      text_starts_ = false;
+    }
+    around_.resize(static_cast<std::size_t>(end - begin));
+    around_.resize(read_at_(begin + skipped_, around_.data(), around_.size()));
+  } else if (!held(begin, end, around_)) {
+    return message;
+  }
+  // Where the bytes kept end short of the text's own ends, a syllable that runs to their
+  // ends is longer than any that gets suggestions.
+  diagnostic within = report;
+  within.offset = report.offset - begin;
+  return with_note_in(within, around_);
+}
+
+std::string suggestion_notes::with_note(const diagnostic& report, std::string_view text,
+                                        bool text_starts) {
+  if (text_starts && text.starts_with(byte_order_mark))
+    text.remove_prefix(byte_order_mark.size());
+  return with_note_in(report, text);
+}
+
+std::string suggestion_notes::with_note_in(const diagnostic& report, std::string_view text) {
+  std::string message(common::without_frame(report.message));
+  if (!spelling_report(report.kind) || report.offset > text.size() ||
+      report.length > text.size() - report.offset)
+    return message;
+  // The failing part, which the report echoes from its letter code (rgyql as rgytsl).
+  const std::string_view failing = text.substr(report.offset, report.length);
+  if (failing.empty())
+    return message;
+  std::size_t start = report.offset, stop = report.offset + report.length;
+  while (start > 0 && in_syllable(text[start - 1]))
+    --start;
+  while (stop < text.size() && in_syllable(text[stop]))
+    ++stop;
+  if ((start > 0 && !ends_syllable(text[start - 1])) ||
+      (stop < text.size() && !ends_syllable(text[stop])) ||
+      !std::all_of(failing.begin(), failing.end(), in_syllable))
+    return message;
+  const suggestions& found = suggest(text.substr(start, stop - start));
+  if (found.count == 0)
+    return message;
+  message += "; did you mean: ";
+  for (std::size_t k = 0; k < found.count; ++k) {
+    if (k > 0)
+      message += ", ";
+    message += found.items[k].view();
+  }
+  message += '?';
+  return message;
+}
+
+} // namespace sylvert::library
