@@ -19,9 +19,10 @@ function(sylvert_header_view target scope)
 endfunction()
 
 # sylvert_folder_headers(VARIABLE FOLDER): the headers of a folder of the source tree, from
-# the source root; a header added later makes the build configure again.
+# the source root, with the generated tables they include (*.inc); a header added later
+# makes the build configure again.
 function(sylvert_folder_headers variable folder)
   file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/${folder}/*.hpp)
+       ${PROJECT_SOURCE_DIR}/${folder}/*.hpp ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   set(${variable} ${headers} PARENT_SCOPE)
 endfunction()
