@@ -229,10 +229,7 @@ private:
   // The first part's output whole; a later part's without the byte-order mark of UTF-16
   // that the converter writes at the start of each text.
   std::size_t mark_written() const {
-    return kind_ != parallel_kind::reverse && settings_.format == output_format::utf16le &&
-                   written_any_
-               ? 2
-               : 0;
+    return written_any_ ? library::written_once(kind_, settings_.format) : 0;
   }
 
   void write_oldest() {
@@ -284,28 +281,20 @@ private:
     queued_.notify_one();
   }
 
-  // The bytes of text that a conversion does not read as text, and which its reports'
-  // offsets do not count: going forward, a CR directly before an LF, and a byte-order mark
-  // where the text begins. crs_before is the run of CRs directly before text.
+  // The bytes of text that a conversion does not read as text (library::unread_bytes);
+  // first: text begins the text. crs_before is the run of CRs directly before text.
   std::uint64_t dropped(std::string_view text, std::uint64_t crs_before, bool first) const {
-    if (kind_ == parallel_kind::reverse)
-      return 0;
-    const bool mark = first && settings_.text_starts && text.starts_with("\xEF\xBB\xBF");
-    const unsigned passes = kind_ == parallel_kind::pipeline ? 2 : 1;
-    return library::dropped_returns(text, crs_before, passes) + (mark ? 3 : 0);
+    return library::unread_bytes(kind_, text, crs_before, first && settings_.text_starts);
   }
 
   // Reads into [to, to + room) and gives the count read, up to a 0x1A going forward.
   std::size_t read_more(char* to, std::size_t room) {
     if (ended_)
       return 0;
-    std::size_t got = (*source_)(to, room);
-    if (kind_ != parallel_kind::reverse) {
-      if (const void* sub = std::memchr(to, 0x1A, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(sub) - to);
-        ended_ = true; // 0x1A ends the text, as in one conversion
-      }
-    }
+    const std::size_t given = (*source_)(to, room);
+    const std::size_t got = library::before_text_end(kind_, {to, given});
+    if (got < given)
+      ended_ = true; // 0x1A ends the text, as in one conversion
     if (got == 0)
       ended_ = true;
     return got;

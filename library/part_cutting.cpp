@@ -110,4 +110,23 @@ std::uint64_t trailing_returns(std::string_view text, std::uint64_t crs_before) 
   return run == text.size() ? crs_before + run : run;
 }
 
+std::size_t before_text_end(parallel_kind kind, std::string_view text) noexcept {
+  if (kind == parallel_kind::reverse)
+    return text.size();
+  return std::min(text.find('\x1A'), text.size());
+}
+
+std::uint64_t unread_bytes(parallel_kind kind, std::string_view text, std::uint64_t crs_before,
+                           bool skips_mark) noexcept {
+  if (kind == parallel_kind::reverse)
+    return 0;
+  const bool mark = skips_mark && text.starts_with("\xEF\xBB\xBF");
+  const unsigned passes = kind == parallel_kind::pipeline ? 2 : 1;
+  return dropped_returns(text, crs_before, passes) + (mark ? 3 : 0);
+}
+
+std::size_t written_once(parallel_kind kind, output_format format) noexcept {
+  return kind != parallel_kind::reverse && format == output_format::utf16le ? 2 : 0;
+}
+
 } // namespace sylvert::library

@@ -5,6 +5,8 @@
 // code unit U+000A, two bytes at an even offset from the start of the text, in the byte
 // order of its byte-order mark ("\n\0" after FF FE, "\0\n" after FE FF).
 
+#include "sylvert/sylvert.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,5 +41,18 @@ std::uint64_t dropped_returns(std::string_view text, std::uint64_t crs_before,
                               unsigned passes) noexcept;
 // The run of CRs at the end of text, after crs_before before it.
 std::uint64_t trailing_returns(std::string_view text, std::uint64_t crs_before) noexcept;
+
+// The bytes of text that a conversion of the kind reads: going forward, those before a
+// byte 0x1A, which ends the text as in one conversion ("ka\x1Akha" converts "ka" alone).
+std::size_t before_text_end(parallel_kind kind, std::string_view text) noexcept;
+// The bytes of text (a part, or a piece of one) that a conversion of the kind does not read
+// as text, and which its reports' offsets do not count: going forward, a CR directly before
+// an LF, and a UTF-8 byte-order mark where text begins a text whose start is skipped
+// (skips_mark). crs_before is the run of CRs directly before text.
+std::uint64_t unread_bytes(parallel_kind kind, std::string_view text, std::uint64_t crs_before,
+                           bool skips_mark) noexcept;
+// The bytes at the start of a later part's output that one conversion writes once, at the
+// start of the text: going forward to UTF-16LE, its byte-order mark.
+std::size_t written_once(parallel_kind kind, output_format format) noexcept;
 
 } // namespace sylvert::library

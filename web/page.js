@@ -121,10 +121,6 @@ function markInPlace(text, places) {
   marks.scrollTop = input.scrollTop;
 }
 
-function shownMessage(message) {
-  return message.replace(/^[\n ]+|[\n ]+$/g, '').replace(/\n+/g, ' ');
-}
-
 // The list of problems; in the text area's text, each selects its syllable when chosen.
 function showProblems(diagnostics, count, text, inCharacters) {
   const listed = diagnostics.slice(0, shownProblems);
@@ -136,7 +132,7 @@ function showProblems(diagnostics, count, text, inCharacters) {
     where.dataset.line = d.line;
     where.dataset.column = d.column;
     where.dataset.kind = d.kind;
-    where.textContent = `${d.line}:${d.column}: ${shownMessage(d.message)}`;
+    where.textContent = `${d.line}:${d.column}: ${d.message}`;
     if (places) {
       where.type = 'button';
       where.dataset.start = places[i].start;
@@ -268,10 +264,11 @@ input.addEventListener('scroll', () => {
   marks.scrollTop = input.scrollTop;
 });
 
-// Large files in parts, cut after line feeds, converted at once by several workers (as
-// the command's -j does): lines are independent, so the parts' outputs and problems
-// joined in order are one conversion's. The workers start once the page is ready, so that
-// a file does not wait for them.
+// Large files in parts, converted at once by several workers (as the command's -j does):
+// each worker cuts its part after line feeds and counts it by the library's rules for a
+// conversion in parts, so that the parts' outputs and problems joined in order are one
+// conversion's, UTF-16 too. The workers start once the page is ready, so that a file does
+// not wait for them.
 const fileWorkers = Math.max(1, Math.min(8, navigator.hardwareConcurrency || 1));
 const smallestPart = 1 << 20;
 let pool = null;
@@ -301,20 +298,15 @@ function workerPool() {
   return pool;
 }
 
-// Tibetan in UTF-16 is read whole: a line feed's byte alone is no place to cut it.
-async function cutsInParts(chosen) {
-  if (!back()) return true;
-  const head = new Uint8Array(await chosen.slice(0, 2).arrayBuffer());
-  return !((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff));
-}
-
-// The parts' answers, in order, as one: line numbers (and on the way back byte offsets)
-// go on from the parts before; a part that met a 0x1A ends the file.
+// The parts' answers, in order, as one: each part's reports come after the lines and text
+// bytes that the library counted in the parts before; a part that met the end of the text
+// (a 0x1A going forward) ends the file.
 function joined(answers, format) {
   const problems = [];
   const pieces = [];
   let count = 0;
   let lines = 0;
+  let textBytes = 0;
   let convertingMs = 0;
   for (const answer of answers) {
     pieces.push(...answer.pieces);
@@ -322,9 +314,10 @@ function joined(answers, format) {
     convertingMs += answer.convertingMs;
     for (const d of answer.problems.slice(0, Math.max(0, shownProblems - problems.length))) {
       problems.push({ ...d, line: d.line + lines,
-        ...(d.offset === undefined ? {} : { offset: d.offset + answer.from }) });
+        ...(d.offset === undefined ? {} : { offset: d.offset + textBytes }) });
     }
     lines += answer.lines;
+    textBytes += answer.textBytes;
     if (answer.ended) break;
   }
   const type = `text/plain;charset=${format === 'utf16le' ? 'utf-16le' : 'utf-8'}`;
@@ -363,8 +356,7 @@ async function convertFileInParts() {
       ? { kind: 'tibetan' } : null);
   }
   const workers = workerPool();
-  const partSize = (await cutsInParts(file))
-    ? Math.max(smallestPart, Math.ceil(file.size / (4 * workers.length))) : file.size;
+  const partSize = Math.max(smallestPart, Math.ceil(file.size / (4 * workers.length)));
   const parts = [];
   for (let start = 0; start < file.size || parts.length === 0; start += partSize)
     parts.push({ start, end: Math.min(start + partSize, file.size) });

@@ -269,6 +269,79 @@ export function toRomanised(text, { ewts = false } = {}) {
   return whole(text, { direction: 'to-romanised', ewts });
 }
 
+// A report's message without the line feeds and spaces that frame it in the converted
+// text, as the command shows it on a line of its own: '\nkadz - ...\n' gives 'kadz - ...'.
+export function withoutFrame(message) {
+  const pointer = inputBuffer(message.length * 3 + 8);
+  const size = encoder.encodeInto(message, new Uint8Array(exports_.memory.buffer, pointer,
+    message.length * 3)).written;
+  const sizeAt = pointer + ((size + 3) & ~3);
+  const shown = exports_.sylvert_message_without_frame(pointer, size, sizeAt);
+  const shownSize = new DataView(exports_.memory.buffer).getUint32(sizeAt, true);
+  return utf8.decode(new Uint8Array(exports_.memory.buffer, shown, shownSize));
+}
+
+// A part of a text cut after line feeds into parts that several converters (a page's
+// workers) convert at once, by the rules of the library's conversion in parts: the parts'
+// outputs joined in order, and their reports placed after the lines and text bytes of the
+// parts before, are those of one conversion. head: the text's first bytes (at least two);
+// starts: the part begins the text. Converter options for it: { continues }; feed it
+// fedFirst first, and drop the first writtenOnce bytes of its output.
+export class TextPart {
+  #part;
+
+  constructor({ direction = 'to-unicode', format = 'utf8', head, starts }) {
+    const pointer = inputBuffer(head.length);
+    new Uint8Array(exports_.memory.buffer, pointer, head.length).set(head);
+    this.#part = exports_.sylvert_part_create(choice(directions, direction, 'direction'),
+      choice(formats, format, 'format'), pointer, head.length, starts ? 1 : 0);
+    if (this.#part === 0) throw new RangeError('sylvert: out of memory');
+    this.continues = exports_.sylvert_part_continues(this.#part) !== 0;
+    this.fedFirst = new Uint8Array(exports_.memory.buffer,
+      exports_.sylvert_part_fed_first(this.#part),
+      exports_.sylvert_part_fed_first_size(this.#part)).slice();
+    this.writtenOnce = exports_.sylvert_part_written_once(this.#part);
+  }
+
+  // Where a part meant to end (or the next to begin) in window (bytes from offset on in
+  // the text) may: the bytes of window through its first line feed, 0 for none.
+  cut(window, offset) {
+    const pointer = inputBuffer(window.length);
+    new Uint8Array(exports_.memory.buffer, pointer, window.length).set(window);
+    return exports_.sylvert_part_cut(this.#part, pointer, window.length, BigInt(offset));
+  }
+
+  // Counts the next bytes of the part; gives those of them that are text (fewer where a
+  // 0x1A ends a romanised text among them: nothing after them is).
+  take(chunk) {
+    const pointer = inputBuffer(chunk.length);
+    new Uint8Array(exports_.memory.buffer, pointer, chunk.length).set(chunk);
+    return chunk.subarray(0, exports_.sylvert_part_count(this.#part, pointer, chunk.length));
+  }
+
+  // The line feeds and the bytes read as text of what was taken, which the next part's
+  // reports come after.
+  get lines() {
+    return Number(exports_.sylvert_part_lines(this.#part));
+  }
+
+  get textBytes() {
+    return Number(exports_.sylvert_part_text_bytes(this.#part));
+  }
+
+  // A report of the part's converter, placed in the part.
+  placed(diagnostic) {
+    if (diagnostic.offset === undefined) return diagnostic;
+    return { ...diagnostic, offset: Number(exports_.sylvert_part_report_offset(this.#part,
+      BigInt(diagnostic.offset))) };
+  }
+
+  free() {
+    exports_.sylvert_part_free(this.#part);
+    this.#part = 0;
+  }
+}
+
 // The library's version, "1.0.0".
 export function version() {
   return cString(exports_.sylvert_version());

@@ -7,7 +7,8 @@ import { test } from 'node:test';
 import { generatedText, generatedTibetan, haveNative, native, numbers, pageDir, samplePath,
   sharedData } from './native.mjs';
 
-const { toUnicode, toRomanised, Converter, kinds, version } = await import(`${pageDir}/sylvert.js`);
+const { toUnicode, toRomanised, Converter, TextPart, kinds, version, withoutFrame } =
+  await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
 
 // The command's options for the Converter's.
@@ -42,7 +43,7 @@ const onTerminal = (message) => message.replace(/[\x00-\x08\x0a-\x1f\x7f]|[\x80-
   (c) => c.charCodeAt(0) < 0x80 ? `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`
     : `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
 const shown = (d) => ({ line: d.line, column: d.column,
-  message: onTerminal(d.message.replace(/^[\n ]+|[\n ]+$/g, '')) });
+  message: onTerminal(withoutFrame(d.message)) });
 
 test('the sample converts to the command\'s bytes with its reports', needsNative, () => {
   const sample = readFileSync(samplePath);
@@ -250,4 +251,71 @@ test('clean Tibetan goes back and forward again unchanged', () => {
     const again = toUnicode(back.text).text;
     assert.equal(again, tibetan.text, `text ${i}`);
   }
+});
+
+// A text cut as the page's workers cut it, every part meant to be size bytes long, each
+// converted by TextPart's rules, the answers joined as the page joins them.
+function inParts(text, options, size) {
+  const rules = (starts) => new TextPart({ ...options, head: text.subarray(0, 2), starts });
+  const cutting = rules(true);
+  const cut = (at) => {
+    if (at <= 0 || at >= text.length) return Math.min(Math.max(at, 0), text.length);
+    const through = cutting.cut(text.subarray(at - 1), at - 1);
+    return through === 0 ? text.length : at - 1 + through;
+  };
+  const outputs = [];
+  const diagnostics = [];
+  let lines = 0;
+  let textBytes = 0;
+  for (let at = 0; at < text.length || at === 0; at += size) {
+    const [from, to] = [cut(at), cut(at + size)];
+    if (from >= to && from > 0) continue;
+    const part = rules(from === 0);
+    const converter = new Converter({ ...options, continues: part.continues });
+    const output = [converter.feed(part.fedFirst)];
+    const chunk = part.take(text.subarray(from, to));
+    output.push(converter.feed(chunk), converter.finish());
+    outputs.push(concat(output).subarray(part.writtenOnce));
+    for (const d of converter.takeDiagnostics().map((found) => part.placed(found))) {
+      diagnostics.push({ ...d, line: d.line + lines,
+        ...(d.offset === undefined ? {} : { offset: d.offset + textBytes }) });
+    }
+    lines += part.lines;
+    textBytes += part.textBytes;
+    converter.free();
+    part.free();
+    if (chunk.length < to - from) break; // the text ended (a 0x1A going forward)
+  }
+  cutting.free();
+  return { bytes: Buffer.concat(outputs), diagnostics };
+}
+
+test('a text cut into parts of any size by TextPart\'s rules converts as one text, its ' +
+  'reports in place', () => {
+  // Byte-order marks: skipped at the start, text on a later line.
+  const romanised =
+    Buffer.from('\uFEFFkax\r\r\n\r\nbkra shis é/\nklla\r\n\uFEFFkax\n\nkax\x1Akax\n');
+  const tibetan = Buffer.from('བཀྲ་ཤིས༄\r\n\u0A0A\u0F00\u0A0A༄\n\u{1F600}༄\nཀ\n');
+  const utf16 = Buffer.from(`\uFEFF${tibetan}`, 'utf16le');
+  const cases = [
+    [romanised, {}], [romanised, { format: 'utf16le', reports: 'none' }],
+    [tibetan, { direction: 'to-romanised' }], [utf16, { direction: 'to-romanised' }],
+    [Buffer.from(utf16).swap16(), { direction: 'to-romanised' }],
+  ];
+  for (const [text, options] of cases) {
+    const whole = converted(text, options);
+    assert.ok(whole.diagnostics.length > 0);
+    for (let size = 1; size <= text.length; ++size) {
+      const result = inParts(text, options, size);
+      assert.ok(result.bytes.equals(whole.bytes), `${JSON.stringify(options)}, parts of ${size}`);
+      assert.deepEqual(result.diagnostics, whole.diagnostics);
+    }
+  }
+});
+
+test('withoutFrame takes away the line feeds and spaces around a report alone', () => {
+  for (const [message, shown] of [['\nkadz - Illegal tibetan syllable - bad suffix\n',
+    'kadz - Illegal tibetan syllable - bad suffix'], ['invalid UTF-8', 'invalid UTF-8'],
+  ['\n \n', ''], [' ཀ é \n', 'ཀ é']])
+    assert.equal(withoutFrame(message), shown);
 });

@@ -292,6 +292,72 @@ test('a file cut into parts for the workers converts as one text: a byte-order m
   await page.close();
 });
 
+// A file of filler lines with each of placed ([offset, bytes], in order) at its byte offset,
+// size bytes in all: the line repeated, then pad (a space in the file's encoding) up to
+// the next offset.
+function laidOut(line, pad, placed, size) {
+  const pieces = [];
+  let length = 0;
+  const fill = (to) => {
+    for (; length + line.length <= to; length += line.length) pieces.push(line);
+    for (; length < to; length += pad.length) pieces.push(pad);
+  };
+  for (const [offset, bytes] of placed) {
+    fill(offset);
+    pieces.push(bytes);
+    length += bytes.length;
+  }
+  fill(size);
+  return Buffer.concat(pieces);
+}
+
+// The page asks for parts of 1 MiB (the least) for any file under 4 MiB, whatever its
+// workers: a worker cuts its part after the first line feed from a MiB's last byte on.
+const mebibyte = 1 << 20;
+const utf16 = (text) => Buffer.from(text, 'utf16le');
+// A long line: more than a part, across the third MiB, a problem at its end.
+const longRomanised = Buffer.from(`${'sangs rgyas '.repeat(90_000)}kax/\n`);
+const longTibetan = utf16(`${'སངས་རྒྱས་'.repeat(60_000)}\u0F04\n`);
+// UTF-16: a line feed's byte at an odd offset (U+0A0A U+0F00 U+0A0A, "\n\0" in UTF-16LE,
+// "\0\n" in UTF-16BE) where a part is looked for; a character in two units across a MiB.
+const utf16Places = [[0, Buffer.from([0xff, 0xfe])],
+  [mebibyte - 2, utf16('\u0A0A\u0F00\u0A0A\u0F04\n')],
+  [2 * mebibyte - 2, utf16('\u{1F600}\u0F04\n')], [2 * mebibyte + 400_000, longTibetan]];
+const utf16Text = laidOut(utf16('བཀྲ་ཤིས་བདེ་ལེགས།\n'), utf16(' '), utf16Places,
+  4 * mebibyte - 1000);
+const partsCases = [
+  { name: 'romanised UTF-8', direction: 'to-unicode', args: [], bytes: laidOut(
+    Buffer.from('bkra shis bde legs/\n'), Buffer.from(' '), [
+      [0, Buffer.from([0xef, 0xbb, 0xbf])], // a byte-order mark, skipped
+      [mebibyte - 2, Buffer.from('\r\r\nkax/\r\n')], // CR CR LF, its LF after the MiB
+      [2 * mebibyte - 2, Buffer.from('क्षa kax/\n')], // a character across a MiB
+      [2 * mebibyte + 700_000, longRomanised]],
+    4 * mebibyte - 1000) },
+  { name: 'Tibetan UTF-16LE', direction: 'to-romanised', args: ['--from=unicode'],
+    bytes: utf16Text },
+  { name: 'Tibetan UTF-16BE', direction: 'to-romanised', args: ['--from=unicode'],
+    bytes: Buffer.from(utf16Text).swap16() },
+];
+
+test('a file whose parts meet at awkward places converts as one text: a CR LF, a character ' +
+  'or a line across a part\'s end, a byte-order mark, UTF-16 of either order', { skip },
+async () => {
+  for (const { name, direction, args, bytes } of partsCases) {
+    const page = await openPage();
+    const path = `${workDir}/awkward parts.txt`;
+    writeFileSync(path, bytes);
+    if (direction === 'to-romanised') await turnBack(page);
+    await (await page.$('#file')).uploadFile(path);
+    await page.waitForSelector('body[data-file-converted="1"]', { timeout: 120_000 });
+    const { parts } = await page.evaluate(() => window.sylvertTimings.files[0]);
+    assert.equal(parts, 4, name);
+    const expected = native(bytes, args);
+    assert.deepEqual(await listedProblems(page), expected.reports, name);
+    assert.equal(digest((await download(page)).bytes), digest(expected.stdout), name);
+    await page.close();
+  }
+});
+
 test('speed: the workers on the 100 MB corpus and a keystroke in a 1 MB text', { skip },
   async () => {
     const path = corpus(100);
