@@ -106,6 +106,7 @@ private:
     settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
     settings.threads = large && romanised() ? 2 : 1;
     settings.ewts = chosen_.ewts;
+    settings.normalize = chosen_.normalize;
     // Lines on several threads: as asked with -j, or by default for a large file on as
     // many threads as the machine has cores, up to 8 (each takes some 3.5 MiB).
     unsigned jobs = chosen_.jobs;

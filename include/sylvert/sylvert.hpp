@@ -77,6 +77,17 @@ enum class report_mode : std::uint8_t {
             // as the input text it came from, so nothing is lost and lines stay aligned
 };
 
+// The forward direction's Unicode as the converter writes it, or in one normalisation
+// form: the converter writes some letters precomposed (gha, U+0F43) and some decomposed
+// (g+ha, U+0F42 U+0FB7). NFD and NFC give the same Tibetan, as Unicode excludes every
+// precomposed Tibetan letter from composition; characters of other scripts, copied from the
+// input, are left as they are.
+enum class unicode_form : std::uint8_t {
+  as_written, // the converter's own spelling (the classic programs' bytes)
+  nfd,        // canonical decomposition, the marks in canonical order
+  nfc,        // canonical composition: for Tibetan, the same as nfd
+};
+
 struct options {
   output_format format = output_format::utf16le;
   report_mode reports = report_mode::in_text;
@@ -94,6 +105,9 @@ struct options {
   // that cuts one input at line ends into texts of their own, converted apart, turns it
   // off for all but the first.
   bool text_starts = true;
+  // For the converter stage and the pipeline: the output's normalisation form. The way
+  // back reads every form and writes ASCII: it has no use for it.
+  unicode_form normalize = unicode_form::as_written;
 };
 
 using output_sink = std::function<void(std::string_view bytes)>;
