@@ -103,7 +103,7 @@ private:
                       : chosen_.utf16 || chosen_.check ? output_format::utf16le
                       : chosen_.crlf                   ? output_format::utf8_crlf
                                                        : output_format::utf8_lf;
-    settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
+    settings.reports = chosen_.reports_in_text ? report_mode::inline_ : report_mode::none;
     settings.threads = large && romanised() ? 2 : 1;
     settings.ewts = chosen_.ewts;
     settings.normalize = chosen_.normalize;

@@ -148,7 +148,7 @@ std::unique_ptr<conversion::state> in_form(std::unique_ptr<conversion::state> ma
 }
 
 converter::converter_settings converter_settings_of(const options& settings) {
-  return {format_of(settings.format), settings.reports == report_mode::in_text, true, settings.ewts,
+  return {format_of(settings.format), settings.reports == report_mode::inline_, true, settings.ewts,
           settings.text_starts};
 }
 
@@ -189,7 +189,7 @@ converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
     : conversion(in_form(std::make_unique<state_of<library::pipeline_state>>(
                              std::move(output), std::move(diagnostics), format_of(settings.format),
-                             settings.reports == report_mode::in_text, settings.threads,
+                             settings.reports == report_mode::inline_, settings.threads,
                              settings.ewts, settings.text_starts),
                          settings)) {}
 

@@ -95,8 +95,8 @@ template <typename Make> sylvert_handle* created(Make&& make, sylvert_status& st
 SYLVERT_SAME_VALUE(SYLVERT_UTF16LE, sylvert::output_format::utf16le);
 SYLVERT_SAME_VALUE(SYLVERT_UTF8_LF, sylvert::output_format::utf8_lf);
 SYLVERT_SAME_VALUE(SYLVERT_UTF8_CRLF, sylvert::output_format::utf8_crlf);
-SYLVERT_SAME_VALUE(SYLVERT_REPORTS_IN_TEXT, sylvert::report_mode::in_text);
-SYLVERT_SAME_VALUE(SYLVERT_REPORTS_LEFT_OUT, sylvert::report_mode::left_out);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_INLINE, sylvert::report_mode::inline_);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_NONE, sylvert::report_mode::none);
 SYLVERT_SAME_VALUE(SYLVERT_AS_WRITTEN, sylvert::unicode_form::as_written);
 SYLVERT_SAME_VALUE(SYLVERT_NFD, sylvert::unicode_form::nfd);
 SYLVERT_SAME_VALUE(SYLVERT_NFC, sylvert::unicode_form::nfc);
@@ -110,11 +110,19 @@ SYLVERT_SAME_VALUE(SYLVERT_BAD_PREFIX_CLUSTER, sylvert::diagnostic_kind::bad_pre
 SYLVERT_SAME_VALUE(SYLVERT_NO_ROMANISED_FORM, sylvert::diagnostic_kind::no_romanised_form);
 SYLVERT_SAME_VALUE(SYLVERT_INVALID_ENCODING, sylvert::diagnostic_kind::invalid_encoding);
 SYLVERT_SAME_VALUE(SYLVERT_MARK_ORDER, sylvert::diagnostic_kind::mark_order);
+// The earlier names, kept for callers until the next major version, mean the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_IN_TEXT, sylvert::report_mode::in_text);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_LEFT_OUT, sylvert::report_mode::left_out);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_IN_TEXT, sylvert::report_mode::inline_);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_LEFT_OUT, sylvert::report_mode::none);
+#pragma GCC diagnostic pop
 #undef SYLVERT_SAME_VALUE
 
 bool valid(const sylvert_options& chosen) {
   return chosen.format >= SYLVERT_UTF16LE && chosen.format <= SYLVERT_UTF8_CRLF &&
-         chosen.reports >= SYLVERT_REPORTS_IN_TEXT && chosen.reports <= SYLVERT_REPORTS_LEFT_OUT &&
+         chosen.reports >= SYLVERT_REPORTS_INLINE && chosen.reports <= SYLVERT_REPORTS_NONE &&
          chosen.normalize >= SYLVERT_AS_WRITTEN && chosen.normalize <= SYLVERT_NFC;
 }
 

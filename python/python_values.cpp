@@ -69,9 +69,9 @@ std::string str_argument(const py::handle& given, const char* function, const ch
 
 report_mode report_mode_named(std::string_view reports) {
   if (reports == "inline")
-    return report_mode::in_text;
+    return report_mode::inline_;
   if (reports == "none")
-    return report_mode::left_out;
+    return report_mode::none;
   throw py::value_error("unknown report place '" + std::string(reports) + "' (inline or none)");
 }
 

@@ -29,14 +29,14 @@ class reused_conversions {
 public:
   result to_unicode(std::string_view text, const options& settings) {
     return convert(
-        pipelines_[settings.ewts ? 1 : 0][settings.reports == report_mode::in_text ? 1 : 0]
+        pipelines_[settings.ewts ? 1 : 0][settings.reports == report_mode::inline_ ? 1 : 0]
                   [static_cast<std::size_t>(settings.normalize)],
         text, settings);
   }
 
   result to_romanised(std::string_view text, bool ewts) {
     return convert(reverse_stages_[ewts ? 1 : 0], text,
-                   options{output_format::utf8_lf, report_mode::in_text, 1, ewts});
+                   options{output_format::utf8_lf, report_mode::inline_, 1, ewts});
   }
 
 private:
@@ -137,7 +137,7 @@ py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::
                       const py::handle& normalize) {
   py::object owner;
   const std::string_view romanised = text_bytes(text, owner, "to_unicode");
-  options settings{output_format::utf8_lf, report_mode::in_text, 1,
+  options settings{output_format::utf8_lf, report_mode::inline_, 1,
                    bool_argument(ewts, "to_unicode", "ewts")};
   settings.reports = report_mode_named(str_argument(reports, "to_unicode", "reports"));
   settings.normalize = unicode_form_named(normalize, "to_unicode");
@@ -157,7 +157,7 @@ py::object to_romanised(const py::handle& text, const py::handle& ewts) {
     return result_of(made.text, made.diagnostics);
   }
   return converted_in_parts(tibetan,
-                            options{output_format::utf8_lf, report_mode::in_text, 1, ewts_on},
+                            options{output_format::utf8_lf, report_mode::inline_, 1, ewts_on},
                             direction::to_romanised);
 }
 

@@ -145,6 +145,9 @@ export class Converter {
     this.#back = direction === 'to-romanised';
     this.#onOutput = onOutput;
     const formatCode = choice(this.#back ? romanisedFormats : formats, format, 'format');
+    const form = choice(unicodeForms, normalize ?? 'none', 'normalize');
+    if (this.#back && form !== 0)
+      throw new RangeError('sylvert: the way back writes romanised text: normalize does not apply');
     // sylvert_options in wasm32: its size (a 32-bit size_t), then six ints.
     const optionsSize = 28;
     const options = exports_.malloc(optionsSize + 4);
@@ -155,12 +158,13 @@ export class Converter {
     view.setUint32(12, 1, true); // threads
     view.setInt32(16, ewts ? 1 : 0, true);
     view.setInt32(20, continues ? 1 : 0, true);
-    view.setInt32(24, choice(unicodeForms, normalize ?? 'none', 'normalize'), true);
+    view.setInt32(24, form, true);
     const status = options + optionsSize;
     this.#user = nextUser++;
     this.#handle = exports_.sylvert_create2(conversion, options, writeSlot, reportSlot,
       this.#user, status);
-    const failure = view.getInt32(optionsSize, true);
+    // A new view: creating the handle may have grown the memory, which detaches the old one.
+    const failure = new DataView(exports_.memory.buffer).getInt32(status, true);
     exports_.free(options);
     if (this.#handle === 0)
       throw new RangeError(`sylvert: no converter for these options (${cString(exports_.sylvert_status_message(failure))})`);

@@ -42,9 +42,19 @@ typedef enum sylvert_format {
   SYLVERT_UTF8_CRLF = 2 /* UTF-8, no byte-order mark, CR LF */
 } sylvert_format;
 
+/* A name that gave way to another, kept until the next major version. */
+#if defined(__GNUC__) || defined(__clang__)
+#define SYLVERT_DEPRECATED(advice) __attribute__((deprecated(advice)))
+#else
+#define SYLVERT_DEPRECATED(advice)
+#endif
+
+/* Named as the command's --reports=inline and --reports=none. */
 typedef enum sylvert_reports {
-  SYLVERT_REPORTS_IN_TEXT = 0, /* reports written into the text, as sylvert3 does */
-  SYLVERT_REPORTS_LEFT_OUT = 1 /* failing syllables written as their input text */
+  SYLVERT_REPORTS_INLINE = 0, /* reports written into the text, as sylvert3 does */
+  SYLVERT_REPORTS_NONE = 1,   /* failing syllables written as their input text */
+  SYLVERT_REPORTS_IN_TEXT SYLVERT_DEPRECATED("use SYLVERT_REPORTS_INLINE") = 0,
+  SYLVERT_REPORTS_LEFT_OUT SYLVERT_DEPRECATED("use SYLVERT_REPORTS_NONE") = 1
 } sylvert_reports;
 
 typedef enum sylvert_kind {
@@ -109,10 +119,7 @@ typedef struct sylvert_options {
 } sylvert_options;
 
 #define SYLVERT_OPTIONS_INIT                                                                       \
-  {                                                                                                \
-    sizeof(sylvert_options), SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1u, 0, 0,                   \
-        SYLVERT_AS_WRITTEN                                                                         \
-  }
+  { sizeof(sylvert_options), SYLVERT_UTF16LE, SYLVERT_REPORTS_INLINE, 1u, 0, 0, SYLVERT_AS_WRITTEN }
 /* The size of the options up to continues: the first fields, that every caller has. */
 #define SYLVERT_OPTIONS_SIZE_1 (offsetof(sylvert_options, continues) + sizeof(int))
 

@@ -71,10 +71,14 @@ enum class output_format : std::uint8_t {
   utf8_crlf, // UTF-8 without a byte-order mark, CR LF line ends
 };
 
+// Named as the command's --reports=inline and --reports=none (inline is a keyword).
 enum class report_mode : std::uint8_t {
-  in_text,  // each report is written into the text where its syllable stood, as sylvert3 does
-  left_out, // a failing syllable (a brace, the letters a too-long syllable drops) is written
-            // as the input text it came from, so nothing is lost and lines stay aligned
+  inline_, // each report is written into the text where its syllable stood, as sylvert3 does
+  none,    // a failing syllable (a brace, the letters a too-long syllable drops) is written
+           // as the input text it came from, so nothing is lost and lines stay aligned
+  // The earlier names, until the next major version.
+  in_text [[deprecated("use report_mode::inline_")]] = inline_,
+  left_out [[deprecated("use report_mode::none")]] = none,
 };
 
 // The forward direction's Unicode as the converter writes it, or in one normalisation
@@ -90,7 +94,7 @@ enum class unicode_form : std::uint8_t {
 
 struct options {
   output_format format = output_format::utf16le;
-  report_mode reports = report_mode::in_text;
+  report_mode reports = report_mode::inline_;
   // For the pipeline: 1, all work on the caller's thread; 2, the normaliser stage works on
   // a thread of its own, a block or two ahead, which takes a large text through in about
   // the time of the converter stage alone. The output and report callbacks run on the

@@ -264,7 +264,7 @@ int main(void) {
     options.reports = 2;
     CHECK(sylvert_create2(SYLVERT_PIPELINE, &options, write_text, NULL, &c, &status) == NULL &&
           status == SYLVERT_INVALID_OPTION);
-    options.reports = SYLVERT_REPORTS_IN_TEXT;
+    options.reports = SYLVERT_REPORTS_INLINE;
     options.normalize = 3;
     CHECK(sylvert_create2(SYLVERT_CONVERTER, &options, write_text, NULL, &c, NULL) == NULL);
     CHECK(strcmp(sylvert_status_message(SYLVERT_INVALID_OPTION), "invalid option") == 0);
