@@ -4,6 +4,7 @@
 #include "converter/tibetan_decompositions.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace sylvert::library {
 
@@ -34,6 +35,19 @@ constexpr bool decompositions_final() {
 }
 static_assert(decompositions_final());
 
+// The characters of the block that every form writes as they are: starters without a
+// canonical decomposition, most of a text (ཀ, the tsheg). A run of them, with no mark
+// held before it, is copied whole.
+constexpr std::array<bool, 256> unchanged_table() {
+  std::array<bool, 256> unchanged{};
+  for (std::size_t i = 0; i < unchanged.size(); ++i)
+    unchanged[i] =
+        tibetan_block[i].combining_class == 0 &&
+        (tibetan_block[i].size == 0 || compatibility_only(static_cast<char16_t>(block_start + i)));
+  return unchanged;
+}
+constexpr std::array<bool, 256> unchanged = unchanged_table();
+
 } // namespace
 
 void unicode_form_writer::write(const char* data, std::size_t size, std::string& out) {
@@ -48,6 +62,7 @@ void unicode_form_writer::write(const char* data, std::size_t size, std::string&
     cut_.assign(joined, used);
     return;
   }
+  out.reserve(out.size() + size + size / 2); // a decomposition adds a character
   const std::size_t used =
       utf16_ ? tibetan_utf16(bytes, size, out) : tibetan_utf8(bytes, size, out);
   cut_.assign(data + used, size - used);
@@ -78,8 +93,13 @@ std::size_t unicode_form_writer::tibetan_utf8(const unsigned char* bytes, std::s
       ++i;
       continue;
     }
+    const auto code = static_cast<char16_t>(((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
+    if (held_.empty() && unchanged[code - block_start]) {
+      i += 3;
+      continue;
+    }
     copied(bytes + run, bytes + i, out);
-    character(static_cast<char16_t>(((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)), out);
+    character(code, out);
     i += 3;
     run = i;
   }
@@ -95,7 +115,7 @@ std::size_t unicode_form_writer::tibetan_utf16(const unsigned char* bytes, std::
   std::size_t run = 0;
   for (std::size_t i = 0; i < whole; i += 2) {
     const auto code = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (!in_block(code))
+    if (!in_block(code) || (held_.empty() && unchanged[code - block_start]))
       continue;
     copied(bytes + run, bytes + i, out);
     character(code, out);
@@ -136,6 +156,8 @@ void unicode_form_writer::copied(const unsigned char* from, const unsigned char*
 // The canonical order: by combining class, marks of one class as they came (U+0F74,
 // class 132, before U+0F71, class 129, gives U+0F71 U+0F74: ཀཱུ).
 void unicode_form_writer::flush(std::string& out) {
+  if (held_.empty())
+    return;
   std::stable_sort(held_.begin(), held_.end(), [](const mark& a, const mark& b) {
     return a.combining_class < b.combining_class;
   });
@@ -146,13 +168,14 @@ void unicode_form_writer::flush(std::string& out) {
 
 void unicode_form_writer::append(char16_t code, std::string& out) const {
   if (utf16_) {
-    out += static_cast<char>(code & 0xFF);
-    out += static_cast<char>(code >> 8);
+    const char unit[2] = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
+    out.append(unit, 2);
     return;
   }
-  out += static_cast<char>(0xE0 | (code >> 12));
-  out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (code & 0x3F));
+  const char bytes[3] = {static_cast<char>(0xE0 | (code >> 12)),
+                         static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (code & 0x3F))};
+  out.append(bytes, 3);
 }
 
 } // namespace sylvert::library
