@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       },
       // The normaliser stage on a thread of its own: the two stages then overlap as the
       // two programs do in a pipe, without the pipe.
-      {sylvert::output_format::utf16le, sylvert::report_mode::in_text, 2});
+      {sylvert::output_format::utf16le, sylvert::report_mode::inline_, 2});
   // fread gives fewer bytes than asked only at the end of the file or on an error; the
   // pipeline reads until a call returns 0.
   bool ended = false;

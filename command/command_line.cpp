@@ -36,6 +36,8 @@ constexpr const char* usage_text =
     "  -q, --quiet              no reports on the error stream\n"
     "      --progress           a progress line, when the error stream is a terminal\n"
     "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
+    "      --normalize=FORM     the Tibetan in Unicode normalisation form nfd or nfc (the\n"
+    "                             same for Tibetan); default: as converted, gha as U+0F43\n"
     "  -j, --jobs=N             convert on N threads (default: as many as there are cores,\n"
     "                             up to 8, for a file of more than 4 MB; 1 otherwise)\n"
     "  -h, --help               show this help and exit\n"
@@ -64,7 +66,13 @@ bool choose(std::string_view argument, std::string_view first, std::string_view 
   return true;
 }
 
-enum long_only : int { crlf_option = 256, reports_option, ewts_option, progress_option };
+enum long_only : int {
+  crlf_option = 256,
+  reports_option,
+  ewts_option,
+  progress_option,
+  normalize_option
+};
 
 } // namespace
 
@@ -78,6 +86,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"check", no_argument, nullptr, 'c'},
       {"quiet", no_argument, nullptr, 'q'},
       {"ewts", no_argument, nullptr, ewts_option},
+      {"normalize", required_argument, nullptr, normalize_option},
       {"jobs", required_argument, nullptr, 'j'},
       {"progress", no_argument, nullptr, progress_option},
       {"help", no_argument, nullptr, 'h'},
@@ -118,6 +127,14 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
     case ewts_option:
       chosen.ewts = true;
       break;
+    case normalize_option:
+      if (argument == "nfd")
+        chosen.normalize = unicode_form::nfd;
+      else if (argument == "nfc")
+        chosen.normalize = unicode_form::nfc;
+      else
+        return usage_error("unknown normalisation form '%s' (nfd or nfc)", optarg);
+      break;
     case progress_option:
       chosen.progress = true;
       break;
@@ -144,6 +161,8 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
   }
   if (chosen.unicode && chosen.utf16)
     return usage_error("%s", "--from=unicode writes romanised text: --to=utf16 does not apply");
+  if (chosen.unicode && chosen.normalize != unicode_form::as_written)
+    return usage_error("%s", "--from=unicode writes romanised text: --normalize does not apply");
   for (int i = optind; i < argc; ++i)
     chosen.inputs.emplace_back(argv[i]);
   if (chosen.inputs.empty())

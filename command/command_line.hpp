@@ -20,8 +20,9 @@ struct settings {
   bool check = false;              // --check
   bool quiet = false;              // --quiet
   bool ewts = false;               // --ewts
-  bool progress = false;           // --progress
-  unsigned jobs = 0;               // --jobs; 0: as many as cores for a large file, else 1
+  unicode_form normalize = unicode_form::as_written; // --normalize=nfd or nfc
+  bool progress = false;                             // --progress
+  unsigned jobs = 0; // --jobs; 0: as many as cores for a large file, else 1
 };
 
 // Reads the command line into settings. Returns -1 to go on, or the exit status to end

@@ -103,9 +103,10 @@ private:
                       : chosen_.utf16 || chosen_.check ? output_format::utf16le
                       : chosen_.crlf                   ? output_format::utf8_crlf
                                                        : output_format::utf8_lf;
-    settings.reports = chosen_.reports_in_text ? report_mode::in_text : report_mode::left_out;
+    settings.reports = chosen_.reports_in_text ? report_mode::inline_ : report_mode::none;
     settings.threads = large && romanised() ? 2 : 1;
     settings.ewts = chosen_.ewts;
+    settings.normalize = chosen_.normalize;
     // Lines on several threads: as asked with -j, or by default for a large file on as
     // many threads as the machine has cores, up to 8 (each takes some 3.5 MiB).
     unsigned jobs = chosen_.jobs;

@@ -5,18 +5,30 @@
 
 #include "library/pipeline_state.hpp"
 #include "library/reverse_state.hpp"
+#include "library/unicode_form.hpp"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace sylvert {
 
 // The library's kinds are the stages' kinds, value for value: a report's kind is cast.
-static_assert(static_cast<int>(diagnostic_kind::mark_order) ==
-                  static_cast<int>(common::report_kind::mark_order) &&
-              static_cast<int>(diagnostic_kind::invalid_encoding) ==
-                  static_cast<int>(common::report_kind::invalid_encoding));
+#define SYLVERT_SAME_KIND(name)                                                                    \
+  static_assert(static_cast<int>(diagnostic_kind::name) ==                                         \
+                static_cast<int>(common::report_kind::name))
+SYLVERT_SAME_KIND(upper_case);
+SYLVERT_SAME_KIND(brace);
+SYLVERT_SAME_KIND(too_long);
+SYLVERT_SAME_KIND(no_vowel);
+SYLVERT_SAME_KIND(bad_suffix);
+SYLVERT_SAME_KIND(bad_postsuffix);
+SYLVERT_SAME_KIND(bad_prefix_cluster);
+SYLVERT_SAME_KIND(no_romanised_form);
+SYLVERT_SAME_KIND(invalid_encoding);
+SYLVERT_SAME_KIND(mark_order);
+#undef SYLVERT_SAME_KIND
 
 namespace {
 
@@ -31,14 +43,35 @@ converter::output_format format_of(output_format format) {
   }
 }
 
-// The caller's sinks, reached through the stages' plain callbacks.
+// The caller's sinks, reached through the stages' plain callbacks; the output through
+// the normalisation form where one is chosen.
 struct sinks {
   output_sink output;
   diagnostic_sink diagnostics;
+  std::optional<library::unicode_form_writer> form;
+  std::string formed; // the normalised bytes of one write
 
   static void write(void* user, const char* data, std::size_t size) {
-    if (size > 0)
-      static_cast<sinks*>(user)->output(std::string_view(data, size));
+    auto& self = *static_cast<sinks*>(user);
+    if (size == 0)
+      return;
+    if (!self.form) {
+      self.output(std::string_view(data, size));
+      return;
+    }
+    self.formed.clear();
+    self.form->write(data, size, self.formed);
+    if (!self.formed.empty())
+      self.output(self.formed);
+  }
+  // The text has ended: what the normalisation form held.
+  void finished() {
+    if (!form)
+      return;
+    formed.clear();
+    form->finish(formed);
+    if (!formed.empty())
+      output(formed);
   }
   static void deliver(void* user, const common::located_report& report) {
     const auto& self = *static_cast<sinks*>(user);
@@ -61,7 +94,7 @@ struct conversion::state {
   sinks to;
   bool busy = false; // a call is under way: its sinks may not enter the object again
   explicit state(output_sink output, diagnostic_sink diagnostics)
-      : to{std::move(output), std::move(diagnostics)} {}
+      : to{std::move(output), std::move(diagnostics), {}, {}} {}
   virtual ~state() = default;
   virtual void feed(const char* data, std::size_t size) = 0;
   virtual void feed_from(std::size_t (*read)(void*, char*, std::size_t), void* user) = 0;
@@ -106,8 +139,16 @@ private:
   conversion::state& state_;
 };
 
+// The state made, its output in the chosen normalisation form (the forward direction's).
+std::unique_ptr<conversion::state> in_form(std::unique_ptr<conversion::state> made,
+                                           const options& settings) {
+  if (settings.normalize != unicode_form::as_written)
+    made->to.form.emplace(settings.format == output_format::utf16le);
+  return made;
+}
+
 converter::converter_settings converter_settings_of(const options& settings) {
-  return {format_of(settings.format), settings.reports == report_mode::in_text, true, settings.ewts,
+  return {format_of(settings.format), settings.reports == report_mode::inline_, true, settings.ewts,
           settings.text_starts};
 }
 
@@ -131,6 +172,7 @@ void conversion::read_from(const text_source& source) {
 void conversion::finish() {
   const entry guard(*state_);
   state_->finish();
+  state_->to.finished();
 }
 
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
@@ -139,14 +181,17 @@ normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnosti
 
 converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics,
                                  const options& settings)
-    : conversion(std::make_unique<state_of<converter::converter_state>>(
-          std::move(output), std::move(diagnostics), converter_settings_of(settings))) {}
+    : conversion(
+          in_form(std::make_unique<state_of<converter::converter_state>>(
+                      std::move(output), std::move(diagnostics), converter_settings_of(settings)),
+                  settings)) {}
 
 pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const options& settings)
-    : conversion(std::make_unique<state_of<library::pipeline_state>>(
-          std::move(output), std::move(diagnostics), format_of(settings.format),
-          settings.reports == report_mode::in_text, settings.threads, settings.ewts,
-          settings.text_starts)) {}
+    : conversion(in_form(std::make_unique<state_of<library::pipeline_state>>(
+                             std::move(output), std::move(diagnostics), format_of(settings.format),
+                             settings.reports == report_mode::inline_, settings.threads,
+                             settings.ewts, settings.text_starts),
+                         settings)) {}
 
 reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
                              const options& settings)

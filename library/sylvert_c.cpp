@@ -3,8 +3,10 @@
 #include "sylvert/sylvert.h"
 #include "sylvert/sylvert.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -72,22 +74,73 @@ template <typename Action> sylvert_status guarded(sylvert_handle* handle, Action
 #endif
 }
 
-// A new handle, or null if the object cannot be made.
-template <typename Make> sylvert_handle* created(Make&& make) {
+// A new handle, or null if the object cannot be made (no memory, or no thread for the
+// pipeline's normaliser).
+template <typename Make> sylvert_handle* created(Make&& make, sylvert_status& status) {
 #if defined(__cpp_exceptions)
   try {
     return new sylvert_handle{make()};
   } catch (...) {
+    status = SYLVERT_OUT_OF_MEMORY;
     return nullptr;
   }
 #else
+  (void)status;
   return new sylvert_handle{make()};
 #endif
 }
 
+// The C enums are the C++ ones, value for value: an option is cast.
+#define SYLVERT_SAME_VALUE(c, cpp) static_assert(static_cast<int>(c) == static_cast<int>(cpp))
+SYLVERT_SAME_VALUE(SYLVERT_UTF16LE, sylvert::output_format::utf16le);
+SYLVERT_SAME_VALUE(SYLVERT_UTF8_LF, sylvert::output_format::utf8_lf);
+SYLVERT_SAME_VALUE(SYLVERT_UTF8_CRLF, sylvert::output_format::utf8_crlf);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_INLINE, sylvert::report_mode::inline_);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_NONE, sylvert::report_mode::none);
+SYLVERT_SAME_VALUE(SYLVERT_AS_WRITTEN, sylvert::unicode_form::as_written);
+SYLVERT_SAME_VALUE(SYLVERT_NFD, sylvert::unicode_form::nfd);
+SYLVERT_SAME_VALUE(SYLVERT_NFC, sylvert::unicode_form::nfc);
+SYLVERT_SAME_VALUE(SYLVERT_UPPER_CASE, sylvert::diagnostic_kind::upper_case);
+SYLVERT_SAME_VALUE(SYLVERT_BRACE, sylvert::diagnostic_kind::brace);
+SYLVERT_SAME_VALUE(SYLVERT_TOO_LONG, sylvert::diagnostic_kind::too_long);
+SYLVERT_SAME_VALUE(SYLVERT_NO_VOWEL, sylvert::diagnostic_kind::no_vowel);
+SYLVERT_SAME_VALUE(SYLVERT_BAD_SUFFIX, sylvert::diagnostic_kind::bad_suffix);
+SYLVERT_SAME_VALUE(SYLVERT_BAD_POSTSUFFIX, sylvert::diagnostic_kind::bad_postsuffix);
+SYLVERT_SAME_VALUE(SYLVERT_BAD_PREFIX_CLUSTER, sylvert::diagnostic_kind::bad_prefix_cluster);
+SYLVERT_SAME_VALUE(SYLVERT_NO_ROMANISED_FORM, sylvert::diagnostic_kind::no_romanised_form);
+SYLVERT_SAME_VALUE(SYLVERT_INVALID_ENCODING, sylvert::diagnostic_kind::invalid_encoding);
+SYLVERT_SAME_VALUE(SYLVERT_MARK_ORDER, sylvert::diagnostic_kind::mark_order);
+// The earlier names, kept for callers until the next major version, mean the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_IN_TEXT, sylvert::report_mode::in_text);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_LEFT_OUT, sylvert::report_mode::left_out);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_IN_TEXT, sylvert::report_mode::inline_);
+SYLVERT_SAME_VALUE(SYLVERT_REPORTS_LEFT_OUT, sylvert::report_mode::none);
+#pragma GCC diagnostic pop
+#undef SYLVERT_SAME_VALUE
+
 bool valid(const sylvert_options& chosen) {
   return chosen.format >= SYLVERT_UTF16LE && chosen.format <= SYLVERT_UTF8_CRLF &&
-         chosen.reports >= SYLVERT_REPORTS_IN_TEXT && chosen.reports <= SYLVERT_REPORTS_LEFT_OUT;
+         chosen.reports >= SYLVERT_REPORTS_INLINE && chosen.reports <= SYLVERT_REPORTS_NONE &&
+         chosen.normalize >= SYLVERT_AS_WRITTEN && chosen.normalize <= SYLVERT_NFC;
+}
+
+// The caller's options over the defaults, as far as its size reaches; false for a size no
+// header gave, or one past this header's with an option set that this version lacks.
+bool read_options(const sylvert_options* given, sylvert_options& chosen) {
+  chosen = sylvert_default_options();
+  if (given == nullptr)
+    return true;
+  if (given->size < SYLVERT_OPTIONS_SIZE_1)
+    return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(given);
+  for (std::size_t i = sizeof(sylvert_options); i < given->size; ++i)
+    if (bytes[i] != 0)
+      return false;
+  std::memcpy(&chosen, given, std::min(given->size, sizeof(sylvert_options)));
+  chosen.size = sizeof(sylvert_options);
+  return valid(chosen);
 }
 
 sylvert::options settings_of(const sylvert_options& chosen) {
@@ -95,6 +148,7 @@ sylvert::options settings_of(const sylvert_options& chosen) {
                             static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
                             chosen.ewts != 0};
   settings.text_starts = chosen.continues == 0;
+  settings.normalize = static_cast<sylvert::unicode_form>(chosen.normalize);
   return settings;
 }
 
@@ -102,35 +156,55 @@ sylvert::options settings_of(const sylvert_options& chosen) {
 
 extern "C" {
 
-sylvert_options sylvert_default_options(void) {
-  return {SYLVERT_UTF16LE, SYLVERT_REPORTS_IN_TEXT, 1, 0, 0};
-}
+sylvert_options sylvert_default_options(void) { return SYLVERT_OPTIONS_INIT; }
 
 sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                sylvert_write_fn write, sylvert_report_fn report, void* user) {
-  const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
-  if (write == nullptr || !valid(chosen) || chosen.threads < 1 || chosen.threads > 2)
+  return sylvert_create2(conversion, options, write, report, user, nullptr);
+}
+
+sylvert_handle* sylvert_create2(int conversion, const sylvert_options* options,
+                                sylvert_write_fn write, sylvert_report_fn report, void* user,
+                                sylvert_status* status) {
+  sylvert_status ignored = SYLVERT_OK;
+  sylvert_status& result = status != nullptr ? *status : ignored;
+  result = SYLVERT_OK;
+  sylvert_options chosen;
+  if (write == nullptr || conversion < SYLVERT_NORMALISER || conversion > SYLVERT_REVERSE) {
+    result = SYLVERT_INVALID_ARGUMENT;
     return nullptr;
+  }
+  if (!read_options(options, chosen) || chosen.threads < 1 || chosen.threads > 2) {
+    result = SYLVERT_INVALID_OPTION;
+    return nullptr;
+  }
   const callbacks to{write, report, user};
   const sylvert::options settings = settings_of(chosen);
   switch (conversion) {
   case SYLVERT_NORMALISER:
     return created(
-        [&] { return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics()); });
+        [&] { return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics()); },
+        result);
   case SYLVERT_CONVERTER:
-    return created([&] {
-      return std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(), settings);
-    });
+    return created(
+        [&] {
+          return std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(),
+                                                            settings);
+        },
+        result);
   case SYLVERT_PIPELINE:
-    return created([&] {
-      return std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings);
-    });
-  case SYLVERT_REVERSE:
-    return created([&] {
-      return std::make_unique<sylvert::reverse_stage>(to.output(), to.diagnostics(), settings);
-    });
+    return created(
+        [&] {
+          return std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings);
+        },
+        result);
+  default:
+    return created(
+        [&] {
+          return std::make_unique<sylvert::reverse_stage>(to.output(), to.diagnostics(), settings);
+        },
+        result);
   }
-  return nullptr;
 }
 
 #if defined(__cpp_exceptions) // not in WebAssembly, which has no threads
@@ -138,8 +212,8 @@ sylvert_status sylvert_convert_in_parts(int conversion, const sylvert_options* o
                                         unsigned threads, sylvert_read_fn read,
                                         sylvert_write_fn write, sylvert_report_fn report,
                                         void* user) {
-  const sylvert_options chosen = options != nullptr ? *options : sylvert_default_options();
-  if (read == nullptr || write == nullptr || !valid(chosen))
+  sylvert_options chosen;
+  if (read == nullptr || write == nullptr || !read_options(options, chosen))
     return SYLVERT_INVALID_ARGUMENT;
   sylvert::parallel_kind kind{};
   switch (conversion) {
@@ -208,6 +282,8 @@ const char* sylvert_status_message(sylvert_status status) {
     return "a callback failed";
   case SYLVERT_REENTERED:
     return "called from inside a callback of the same handle";
+  case SYLVERT_INVALID_OPTION:
+    return "invalid option";
   }
   return "unknown status";
 }

@@ -245,7 +245,7 @@ private:
 py::object convert_file(const py::handle& source, const py::handle& destination,
                         const py::handle& direction, const py::handle& encoding,
                         const py::handle& ewts, const py::handle& reports,
-                        const py::handle& on_diagnostic) {
+                        const py::handle& normalize, const py::handle& on_diagnostic) {
   // The types of all arguments in their order, then their values, then the files.
   check_endpoint(source, "source", "read");
   check_endpoint(destination, "destination", "write");
@@ -253,6 +253,7 @@ py::object convert_file(const py::handle& source, const py::handle& destination,
   const std::string encoding_name = str_argument(encoding, "convert_file", "encoding");
   const bool ewts_on = bool_argument(ewts, "convert_file", "ewts");
   const std::string reports_name = str_argument(reports, "convert_file", "reports");
+  const unicode_form form = unicode_form_named(normalize, "convert_file");
   const bool streamed = !on_diagnostic.is_none();
   if (streamed && PyCallable_Check(on_diagnostic.ptr()) == 0)
     raise_argument_type("convert_file", "on_diagnostic", "callable or None", on_diagnostic);
@@ -261,10 +262,14 @@ py::object convert_file(const py::handle& source, const py::handle& destination,
   chosen.format = output_format_named(encoding_name);
   chosen.reports = report_mode_named(reports_name);
   chosen.ewts = ewts_on;
+  chosen.normalize = form;
   chosen.threads = 2; // the normaliser a block ahead, on a thread of its own
   if (way == direction::to_romanised && chosen.format != output_format::utf8_lf)
     throw py::value_error("direction='to_romanised' writes romanised text: encoding='" +
                           encoding_name + "' does not apply");
+  if (way == direction::to_romanised && form != unicode_form::as_written)
+    throw py::value_error("direction='to_romanised' writes romanised text: normalize does not "
+                          "apply");
 
   // The source first: a missing one leaves the destination as it was.
   text_source in(source);

@@ -17,6 +17,6 @@ namespace py = pybind11;
 py::object convert_file(const py::handle& source, const py::handle& destination,
                         const py::handle& direction, const py::handle& encoding,
                         const py::handle& ewts, const py::handle& reports,
-                        const py::handle& on_diagnostic);
+                        const py::handle& normalize, const py::handle& on_diagnostic);
 
 } // namespace sylvert::python

@@ -27,14 +27,16 @@ PYBIND11_MODULE(_sylvert, module) {
   module.attr("__version__") = sylvert::version();
   sylvert::python::define_records(module);
   module.def("to_unicode", &sylvert::python::to_unicode,
-             "to_unicode(text, ewts, reports, /)\n--\n\nWhat sylvert.to_unicode does.",
-             py::arg("text"), py::arg("ewts"), py::arg("reports"), py::pos_only());
+             "to_unicode(text, ewts, reports, normalize, /)\n--\n\nWhat sylvert.to_unicode does.",
+             py::arg("text"), py::arg("ewts"), py::arg("reports"), py::arg("normalize"),
+             py::pos_only());
   module.def("to_romanised", &sylvert::python::to_romanised,
              "to_romanised(text, ewts, /)\n--\n\nWhat sylvert.to_romanised does.", py::arg("text"),
              py::arg("ewts"), py::pos_only());
   module.def("convert_file", &sylvert::python::convert_file,
              "convert_file(source, destination, direction, encoding, ewts, reports, "
-             "on_diagnostic, /)\n--\n\nWhat sylvert.convert_file does.",
+             "normalize, on_diagnostic, /)\n--\n\nWhat sylvert.convert_file does.",
              py::arg("source"), py::arg("destination"), py::arg("direction"), py::arg("encoding"),
-             py::arg("ewts"), py::arg("reports"), py::arg("on_diagnostic"), py::pos_only());
+             py::arg("ewts"), py::arg("reports"), py::arg("normalize"), py::arg("on_diagnostic"),
+             py::pos_only());
 }

@@ -69,10 +69,21 @@ std::string str_argument(const py::handle& given, const char* function, const ch
 
 report_mode report_mode_named(std::string_view reports) {
   if (reports == "inline")
-    return report_mode::in_text;
+    return report_mode::inline_;
   if (reports == "none")
-    return report_mode::left_out;
+    return report_mode::none;
   throw py::value_error("unknown report place '" + std::string(reports) + "' (inline or none)");
+}
+
+unicode_form unicode_form_named(const py::handle& given, const char* function) {
+  if (given.is_none())
+    return unicode_form::as_written;
+  const std::string name = str_argument(given, function, "normalize");
+  if (name == "nfd")
+    return unicode_form::nfd;
+  if (name == "nfc")
+    return unicode_form::nfc;
+  throw py::value_error("unknown normalisation form '" + name + "' (nfd, nfc or None)");
 }
 
 output_format output_format_named(std::string_view encoding) {
@@ -109,9 +120,12 @@ void define_records(py::module_& module) {
       "A problem in the input.\n\n"
       "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
       "'bad_postsuffix', 'bad_prefix_cluster' and, on the way back, 'no_romanised_form',\n"
-      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column\n"
-      "(1-based) say where the offending text begins in the input, length how much of it\n"
-      "it takes: in\n"
+      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column
+"
+      "(1-based) say where the offending text begins in the input, length how much of it
+"
+      "it takes: in
+"
       "bytes of the UTF-8 romanised input, or on the way back in characters of the\n"
       "Tibetan (invalid bytes in bytes). message is the report as the sylvert command\n"
       "prints it after FILE:LINE:COLUMN:, e.g.\n"

@@ -31,6 +31,8 @@ std::string str_argument(const py::handle& given, const char* function, const ch
 // reports="inline" (each report in the text where its syllable stood) or "none" (the
 // syllable as written); anything else raises ValueError.
 report_mode report_mode_named(std::string_view reports);
+// The normalize argument: None (as converted), "nfd" or "nfc"; TypeError or ValueError.
+unicode_form unicode_form_named(const py::handle& given, const char* function);
 
 // encoding="utf-8" (no byte-order mark, LF) or "utf-16" (the classic programs' bytes:
 // UTF-16LE with a byte-order mark, CR LF), spelt as Python's codecs allow ("UTF8",

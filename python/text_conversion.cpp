@@ -27,14 +27,16 @@ constexpr std::size_t large_text = std::size_t{64} << 10;
 // next text, and their sinks fill these.
 class reused_conversions {
 public:
-  result to_unicode(std::string_view text, bool ewts, report_mode reports) {
-    return convert(pipelines_[ewts ? 1 : 0][reports == report_mode::in_text ? 1 : 0], text,
-                   options{output_format::utf8_lf, reports, 1, ewts});
+  result to_unicode(std::string_view text, const options& settings) {
+    return convert(
+        pipelines_[settings.ewts ? 1 : 0][settings.reports == report_mode::inline_ ? 1 : 0]
+                  [static_cast<std::size_t>(settings.normalize)],
+        text, settings);
   }
 
   result to_romanised(std::string_view text, bool ewts) {
     return convert(reverse_stages_[ewts ? 1 : 0], text,
-                   options{output_format::utf8_lf, report_mode::in_text, 1, ewts});
+                   options{output_format::utf8_lf, report_mode::inline_, 1, ewts});
   }
 
 private:
@@ -60,7 +62,7 @@ private:
   }
 
   result made_;
-  std::array<std::array<std::optional<pipeline>, 2>, 2> pipelines_;
+  std::array<std::array<std::array<std::optional<pipeline>, 3>, 2>, 2> pipelines_;
   std::array<std::optional<reverse_stage>, 2> reverse_stages_;
 };
 
@@ -131,17 +133,19 @@ py::object converted_in_parts(std::string_view text, const options& settings, di
 
 } // namespace
 
-py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports) {
+py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports,
+                      const py::handle& normalize) {
   py::object owner;
   const std::string_view romanised = text_bytes(text, owner, "to_unicode");
-  const bool ewts_on = bool_argument(ewts, "to_unicode", "ewts");
-  const report_mode mode = report_mode_named(str_argument(reports, "to_unicode", "reports"));
+  options settings{output_format::utf8_lf, report_mode::inline_, 1,
+                   bool_argument(ewts, "to_unicode", "ewts")};
+  settings.reports = report_mode_named(str_argument(reports, "to_unicode", "reports"));
+  settings.normalize = unicode_form_named(normalize, "to_unicode");
   if (romanised.size() < large_text) {
-    const result made = reused.to_unicode(romanised, ewts_on, mode);
+    const result made = reused.to_unicode(romanised, settings);
     return result_of(made.text, made.diagnostics);
   }
-  return converted_in_parts(romanised, options{output_format::utf8_lf, mode, 1, ewts_on},
-                            direction::to_unicode);
+  return converted_in_parts(romanised, settings, direction::to_unicode);
 }
 
 py::object to_romanised(const py::handle& text, const py::handle& ewts) {
@@ -153,7 +157,7 @@ py::object to_romanised(const py::handle& text, const py::handle& ewts) {
     return result_of(made.text, made.diagnostics);
   }
   return converted_in_parts(tibetan,
-                            options{output_format::utf8_lf, report_mode::in_text, 1, ewts_on},
+                            options{output_format::utf8_lf, report_mode::inline_, 1, ewts_on},
                             direction::to_romanised);
 }
 

@@ -11,7 +11,8 @@ namespace py = pybind11;
 
 // The arguments as Python gives them, each checked (python_values.hpp): text a str or
 // bytes, ewts a bool, reports a str.
-py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports);
+py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::handle& reports,
+                      const py::handle& normalize);
 
 // text is Tibetan script: a str, or bytes in UTF-8 (a byte-order mark skipped) or UTF-16
 // with a byte-order mark, as the sylvert command reads them with --from=unicode.

@@ -86,6 +86,8 @@ export const kinds = Object.freeze(['upper_case', 'brace', 'too_long', 'no_vowel
 const formats = { utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
 const romanisedFormats = { utf8: 1, 'utf8-crlf': 2 }; // the way back writes ASCII, or UTF-8
 const reportModes = { inline: 0, none: 1 };
+// The forward direction's Unicode: as the converter writes it, NFD or NFC.
+const unicodeForms = { none: 0, nfd: 1, nfc: 2 };
 // The C interface's conversions: the pipeline there, the reverse stage back.
 const directions = { 'to-unicode': 2, 'to-romanised': 3 };
 
@@ -125,7 +127,9 @@ const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handl
 // onOutput (if given, called with each piece of output as it is made, a view of the
 // module's memory valid during the call only; feed and finish then return none),
 // continues (true for a part of a text cut after a line feed, other than its first: a
-// byte-order mark there is text, not skipped).
+// byte-order mark there is text, not skipped), normalize ('nfd' or 'nfc': the Tibetan
+// written in that normalisation form, the same for both as Unicode composes no Tibetan
+// letter; null or 'none', the default: as the converter writes it; to Tibetan only).
 export class Converter {
   #handle;
   #user;
@@ -136,22 +140,34 @@ export class Converter {
   #back;
 
   constructor({ direction = 'to-unicode', ewts = false, reports = 'inline', format = 'utf8',
-    onOutput = null, continues = false } = {}) {
+    onOutput = null, continues = false, normalize = null } = {}) {
     const conversion = choice(directions, direction, 'direction');
     this.#back = direction === 'to-romanised';
     this.#onOutput = onOutput;
     const formatCode = choice(this.#back ? romanisedFormats : formats, format, 'format');
-    const options = exports_.malloc(20);
-    const view = new DataView(exports_.memory.buffer, options, 20);
-    view.setInt32(0, formatCode, true);
-    view.setInt32(4, choice(reportModes, reports, 'reports'), true);
-    view.setUint32(8, 1, true); // threads
-    view.setInt32(12, ewts ? 1 : 0, true);
-    view.setInt32(16, continues ? 1 : 0, true);
+    const form = choice(unicodeForms, normalize ?? 'none', 'normalize');
+    if (this.#back && form !== 0)
+      throw new RangeError('sylvert: the way back writes romanised text: normalize does not apply');
+    // sylvert_options in wasm32: its size (a 32-bit size_t), then six ints.
+    const optionsSize = 28;
+    const options = exports_.malloc(optionsSize + 4);
+    const view = new DataView(exports_.memory.buffer, options, optionsSize + 4);
+    view.setUint32(0, optionsSize, true);
+    view.setInt32(4, formatCode, true);
+    view.setInt32(8, choice(reportModes, reports, 'reports'), true);
+    view.setUint32(12, 1, true); // threads
+    view.setInt32(16, ewts ? 1 : 0, true);
+    view.setInt32(20, continues ? 1 : 0, true);
+    view.setInt32(24, form, true);
+    const status = options + optionsSize;
     this.#user = nextUser++;
-    this.#handle = exports_.sylvert_create(conversion, options, writeSlot, reportSlot, this.#user);
+    this.#handle = exports_.sylvert_create2(conversion, options, writeSlot, reportSlot,
+      this.#user, status);
+    // A new view: creating the handle may have grown the memory, which detaches the old one.
+    const failure = new DataView(exports_.memory.buffer).getInt32(status, true);
     exports_.free(options);
-    if (this.#handle === 0) throw new RangeError('sylvert: no converter for these options');
+    if (this.#handle === 0)
+      throw new RangeError(`sylvert: no converter for these options (${cString(exports_.sylvert_status_message(failure))})`);
     live.set(this.#user, this);
     unfreed.register(this, this.#handle, this);
   }
@@ -256,9 +272,9 @@ function whole(text, options) {
 }
 
 // A whole romanised text (a string or UTF-8 bytes) to Tibetan: { text, diagnostics },
-// text a string. Options: ewts, reports, as for Converter.
-export function toUnicode(text, { ewts = false, reports = 'inline' } = {}) {
-  return whole(text, { direction: 'to-unicode', ewts, reports });
+// text a string. Options: ewts, reports, normalize, as for Converter.
+export function toUnicode(text, { ewts = false, reports = 'inline', normalize = null } = {}) {
+  return whole(text, { direction: 'to-unicode', ewts, reports, normalize });
 }
 
 // A whole Tibetan text (a string, or bytes: UTF-8, or UTF-16 with a byte-order mark) to

@@ -42,9 +42,19 @@ typedef enum sylvert_format {
   SYLVERT_UTF8_CRLF = 2 /* UTF-8, no byte-order mark, CR LF */
 } sylvert_format;
 
+/* A name that gave way to another, kept until the next major version. */
+#if defined(__GNUC__) || defined(__clang__)
+#define SYLVERT_DEPRECATED(advice) __attribute__((deprecated(advice)))
+#else
+#define SYLVERT_DEPRECATED(advice)
+#endif
+
+/* Named as the command's --reports=inline and --reports=none. */
 typedef enum sylvert_reports {
-  SYLVERT_REPORTS_IN_TEXT = 0, /* reports written into the text, as sylvert3 does */
-  SYLVERT_REPORTS_LEFT_OUT = 1 /* failing syllables written as their input text */
+  SYLVERT_REPORTS_INLINE = 0, /* reports written into the text, as sylvert3 does */
+  SYLVERT_REPORTS_NONE = 1,   /* failing syllables written as their input text */
+  SYLVERT_REPORTS_IN_TEXT SYLVERT_DEPRECATED("use SYLVERT_REPORTS_INLINE") = 0,
+  SYLVERT_REPORTS_LEFT_OUT SYLVERT_DEPRECATED("use SYLVERT_REPORTS_NONE") = 1
 } sylvert_reports;
 
 typedef enum sylvert_kind {
@@ -56,8 +66,9 @@ typedef enum sylvert_kind {
   SYLVERT_BAD_POSTSUFFIX = 5,
   SYLVERT_BAD_PREFIX_CLUSTER = 6,
   SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
-  SYLVERT_INVALID_ENCODING = 8, /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
-  SYLVERT_MARK_ORDER = 9        /* the way back: "vowel sign before subjoined letter", reordered */
+  SYLVERT_INVALID_ENCODING =
+      8,                 /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
+  SYLVERT_MARK_ORDER = 9 /* the way back: "vowel sign before subjoined letter", reordered */
 } sylvert_kind;
 
 typedef enum sylvert_status {
@@ -68,12 +79,34 @@ typedef enum sylvert_status {
   SYLVERT_OUT_OF_MEMORY = 2,    /* the text is lost: every later feed and finish of the
                                    handle returns it again, no callback is called; free it */
   SYLVERT_CALLBACK_FAILED = 3,  /* a C++ callback threw: the same as for no memory */
-  SYLVERT_REENTERED = 4         /* called from inside one of the handle's own callbacks:
+  SYLVERT_REENTERED = 4,        /* called from inside one of the handle's own callbacks:
                                    nothing done, the handle goes on as before */
+  SYLVERT_INVALID_OPTION = 5    /* sylvert_create2: a field of the options out of its range,
+                                   or a size no version of this header gives */
 } sylvert_status;
 
-/* The fields are ints, so that any value a caller puts there can be checked. */
+/* The forward direction's Unicode as the converter writes it (precomposed U+0F43 for gha,
+ * U+0F42 U+0FB7 for g+ha), or in a normalisation form. For Tibetan, NFC is NFD: Unicode
+ * excludes every precomposed Tibetan letter from composition. Characters of other scripts,
+ * copied from the input, are left as they are. */
+typedef enum sylvert_unicode_form {
+  SYLVERT_AS_WRITTEN = 0,
+  SYLVERT_NFD = 1,
+  SYLVERT_NFC = 2
+} sylvert_unicode_form;
+
+/* The fields are ints, so that any value a caller puts there can be checked. The struct
+ * may gain fields at its end: size says how much of it the caller's header knew, and
+ * what lies past it takes its default. Begin from the defaults, so that size is set:
+ *
+ *     sylvert_options options = sylvert_default_options();
+ *     static const sylvert_options fixed = SYLVERT_OPTIONS_INIT;
+ *
+ * A size smaller than SYLVERT_OPTIONS_SIZE_1 (the first fields, to continues) is refused;
+ * a larger one than this header's is taken where the bytes past this header's fields are
+ * zero (options that this version does not know, left at their defaults). */
 typedef struct sylvert_options {
+  size_t size;      /* sizeof(sylvert_options) as the caller was compiled with */
   int format;       /* a sylvert_format */
   int reports;      /* a sylvert_reports */
   unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own;
@@ -81,7 +114,14 @@ typedef struct sylvert_options {
   int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
                        (a part of a large file): a byte-order mark at its start is text */
+  int normalize;    /* a sylvert_unicode_form, for the converter and the pipeline (the way
+                       back, which writes ASCII, takes it and does nothing with it) */
 } sylvert_options;
+
+#define SYLVERT_OPTIONS_INIT                                                                       \
+  { sizeof(sylvert_options), SYLVERT_UTF16LE, SYLVERT_REPORTS_INLINE, 1u, 0, 0, SYLVERT_AS_WRITTEN }
+/* The size of the options up to continues: the first fields, that every caller has. */
+#define SYLVERT_OPTIONS_SIZE_1 (offsetof(sylvert_options, continues) + sizeof(int))
 
 /* A report and where it stands in the input (for the pipeline, in the romanised text). */
 typedef struct sylvert_diagnostic {
@@ -106,6 +146,13 @@ SYLVERT_API sylvert_options sylvert_default_options(void);
 SYLVERT_API sylvert_handle* sylvert_create(int conversion, const sylvert_options* options,
                                            sylvert_write_fn write, sylvert_report_fn report,
                                            void* user);
+/* sylvert_create, with the reason where it returns NULL put in *status (status may be
+ * NULL): SYLVERT_INVALID_ARGUMENT for an unknown conversion or a null write callback,
+ * SYLVERT_INVALID_OPTION for an option out of its range or a size not known,
+ * SYLVERT_OUT_OF_MEMORY; SYLVERT_OK with the handle. */
+SYLVERT_API sylvert_handle* sylvert_create2(int conversion, const sylvert_options* options,
+                                            sylvert_write_fn write, sylvert_report_fn report,
+                                            void* user, sylvert_status* status);
 /* A callback may use other handles, but not its own: from inside one of its callbacks,
  * feed and finish of the same handle return SYLVERT_REENTERED and free does nothing; the
  * call that runs the callback goes on, and the handle stays usable. */

@@ -71,15 +71,30 @@ enum class output_format : std::uint8_t {
   utf8_crlf, // UTF-8 without a byte-order mark, CR LF line ends
 };
 
+// Named as the command's --reports=inline and --reports=none (inline is a keyword).
 enum class report_mode : std::uint8_t {
-  in_text,  // each report is written into the text where its syllable stood, as sylvert3 does
-  left_out, // a failing syllable (a brace, the letters a too-long syllable drops) is written
-            // as the input text it came from, so nothing is lost and lines stay aligned
+  inline_, // each report is written into the text where its syllable stood, as sylvert3 does
+  none,    // a failing syllable (a brace, the letters a too-long syllable drops) is written
+           // as the input text it came from, so nothing is lost and lines stay aligned
+  // The earlier names, until the next major version.
+  in_text [[deprecated("use report_mode::inline_")]] = inline_,
+  left_out [[deprecated("use report_mode::none")]] = none,
+};
+
+// The forward direction's Unicode as the converter writes it, or in one normalisation
+// form: the converter writes some letters precomposed (gha, U+0F43) and some decomposed
+// (g+ha, U+0F42 U+0FB7). NFD and NFC give the same Tibetan, as Unicode excludes every
+// precomposed Tibetan letter from composition; characters of other scripts, copied from the
+// input, are left as they are.
+enum class unicode_form : std::uint8_t {
+  as_written, // the converter's own spelling (the classic programs' bytes)
+  nfd,        // canonical decomposition, the marks in canonical order
+  nfc,        // canonical composition: for Tibetan, the same as nfd
 };
 
 struct options {
   output_format format = output_format::utf16le;
-  report_mode reports = report_mode::in_text;
+  report_mode reports = report_mode::inline_;
   // For the pipeline: 1, all work on the caller's thread; 2, the normaliser stage works on
   // a thread of its own, a block or two ahead, which takes a large text through in about
   // the time of the converter stage alone. The output and report callbacks run on the
@@ -94,6 +109,9 @@ struct options {
   // that cuts one input at line ends into texts of their own, converted apart, turns it
   // off for all but the first.
   bool text_starts = true;
+  // For the converter stage and the pipeline: the output's normalisation form. The way
+  // back reads every form and writes ASCII: it has no use for it.
+  unicode_form normalize = unicode_form::as_written;
 };
 
 using output_sink = std::function<void(std::string_view bytes)>;

@@ -42,6 +42,7 @@ DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suf
                          "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
                          "invalid_encoding", "mark_order"]
 Reports = Literal["inline", "none"]
+Normalize = Optional[Literal["nfd", "nfc"]]
 Encoding = Literal["utf-8", "utf-16"]
 Direction = Literal["to_unicode", "to_romanised"]
 
@@ -58,7 +59,7 @@ _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
 
 def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
-               reports: Reports = "inline") -> Result:
+               reports: Reports = "inline", normalize: Normalize = None) -> Result:
     """Converts romanised Tibetan to Tibetan script.
 
     Returns a Result: .text, the Tibetan as a str (LF line ends, as the sylvert
@@ -81,12 +82,17 @@ def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
     reports: "inline" writes each report into the text where its syllable stood,
     as the classic programs do; "none" writes a failing syllable as it stands, so
     every output line matches its input line.
+    normalize: None writes the Tibetan as the converter spells it (gha as U+0F43,
+    g+ha as U+0F42 U+0FB7); "nfd" or "nfc" in that Unicode normalisation form, as
+    unicodedata.normalize gives it (for Tibetan the two are the same: Unicode
+    composes no Tibetan letter). Characters of other scripts copied from the text
+    are left as they are.
 
     Raises TypeError for an argument of the wrong type, ValueError for an unknown
-    reports value (and UnicodeEncodeError, a ValueError, for a str with a lone
+    reports or normalize value (and UnicodeEncodeError, a ValueError, for a str with a lone
     surrogate that stands for no byte).
     """
-    return _sylvert.to_unicode(text, ewts, reports)
+    return _sylvert.to_unicode(text, ewts, reports, normalize)
 
 
 def to_romanised(text: Union[str, bytes], *, ewts: bool = False) -> Result:
@@ -128,6 +134,7 @@ _Destination = Union[_Path, _Writer, BinaryIO]
 def convert_file(source: _Source, destination: _Destination, *,
                  direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
                  ewts: bool = False, reports: Reports = "inline",
+                 normalize: Normalize = None,
                  on_diagnostic: None = None) -> list[Diagnostic]: ...
 
 
@@ -135,12 +142,14 @@ def convert_file(source: _Source, destination: _Destination, *,
 def convert_file(source: _Source, destination: _Destination, *,
                  direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
                  ewts: bool = False, reports: Reports = "inline",
+                 normalize: Normalize = None,
                  on_diagnostic: Callable[[Diagnostic], object]) -> None: ...
 
 
 def convert_file(source: _Source, destination: _Destination, *,
                  direction: Direction = "to_unicode", encoding: Encoding = "utf-8",
                  ewts: bool = False, reports: Reports = "inline",
+                 normalize: Normalize = None,
                  on_diagnostic: Optional[Callable[[Diagnostic], object]] = None,
                  ) -> Optional[list[Diagnostic]]:
     """Converts a file of romanised Tibetan to Tibetan script, or the way back.
@@ -167,7 +176,8 @@ def convert_file(source: _Source, destination: _Destination, *,
     CR LF line ends: the bytes of the classic programs, the command's --to=utf16);
     the way back writes romanised text, and takes "utf-8" only.
     ewts: as for to_unicode and to_romanised. reports: as for to_unicode; the way
-    back copies what it cannot spell, whatever this says.
+    back copies what it cannot spell, whatever this says. normalize: as for
+    to_unicode; the way back takes None only.
     on_diagnostic: a callable that receives each Diagnostic, in order, once the
     output of its chunk is written; then convert_file holds none of them, and
     returns None. What it raises stops the conversion and reaches the caller,
@@ -182,8 +192,8 @@ def convert_file(source: _Source, destination: _Destination, *,
     source cannot be opened or read, OSError when destination cannot be written
     (a full disk, /dev/full), TypeError for an argument of the wrong type or a
     destination.write() that returns neither an int nor None, ValueError for an
-    unknown direction, encoding or reports value, for encoding="utf-16" with
-    direction="to_romanised", for a count from destination.write() that is not
+    unknown direction, encoding, reports or normalize value, for encoding="utf-16"
+    or a normalize value with direction="to_romanised", for a count from destination.write() that is not
     between 1 and the bytes given, or when source and destination are the same
     regular file (its device and inode, for a file object those of its
     fileno()), before anything is written. An error while the text goes through,
@@ -191,4 +201,4 @@ def convert_file(source: _Source, destination: _Destination, *,
     was written before it.
     """
     return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports,
-                                 on_diagnostic)
+                                 normalize, on_diagnostic)

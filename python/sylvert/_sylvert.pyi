@@ -28,10 +28,12 @@ class Result(NamedTuple):
 
 # The arguments in the order of the functions of sylvert, positional only; the values are
 # checked here, the paths and file objects of convert_file too.
-def to_unicode(text: Union[str, bytes], ewts: bool, reports: str, /) -> Result: ...
+def to_unicode(text: Union[str, bytes], ewts: bool, reports: str, normalize: Optional[str],
+               /) -> Result: ...
 def to_romanised(text: Union[str, bytes], ewts: bool, /) -> Result: ...
 # With on_diagnostic None, the list of Diagnostic; with a callable, each passed to it, and
 # None.
 def convert_file(source: object, destination: object, direction: str, encoding: str, ewts: bool,
-                 reports: str, on_diagnostic: Optional[Callable[[Diagnostic], object]],
+                 reports: str, normalize: Optional[str],
+                 on_diagnostic: Optional[Callable[[Diagnostic], object]],
                  /) -> Optional[list[Diagnostic]]: ...

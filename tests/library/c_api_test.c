@@ -214,7 +214,86 @@ int main(void) {
   CHECK(strcmp(sylvert_version(), "1.0.0") == 0);
   CHECK(strcmp(sylvert_status_message(SYLVERT_OK), "success") == 0);
 
-  printf("c_api_test: %s\n", failures == 0 ? "passed" : "FAILED");
+  /* The options as an older header had them, without normalize: that size is taken, the
+   * field past it left at its default whatever the bytes there hold. A size of no header
+   * is refused; one past this header's, with zeros for what this version lacks, taken. */
+  {
+    struct {
+      sylvert_options options;
+      unsigned char later[8];
+    } grown;
+    memset(&grown, 0, sizeof grown);
+    grown.options = sylvert_default_options();
+    grown.options.format = SYLVERT_UTF8_LF;
+    grown.options.size = SYLVERT_OPTIONS_SIZE_1;
+    grown.options.normalize = 77; /* beyond the caller's struct: not read */
+    sylvert_status status = SYLVERT_REENTERED;
+    memset(&c, 0, sizeof c);
+    s = sylvert_create2(SYLVERT_PIPELINE, &grown.options, write_text, NULL, &c, &status);
+    CHECK(s != NULL && status == SYLVERT_OK);
+    CHECK(sylvert_feed(s, "gha\n", 4) == SYLVERT_OK && sylvert_finish(s) == SYLVERT_OK);
+    sylvert_free(s);
+    CHECK(c.size == 7 && memcmp(c.text, "\xE0\xBD\x83\xE0\xBC\x8B\n", 7) == 0);
+    const struct {
+      size_t size;
+      int later;
+      int created;
+    } sizes[] = {{0, 0, 0},
+                 {SYLVERT_OPTIONS_SIZE_1 - 1, 0, 0},
+                 {sizeof(sylvert_options) + sizeof grown.later, 0, 1},
+                 {sizeof(sylvert_options) + sizeof grown.later, 1, 0}};
+    grown.options.normalize = SYLVERT_AS_WRITTEN;
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i) {
+      grown.options.size = sizes[i].size;
+      grown.later[3] = (unsigned char)sizes[i].later;
+      s = sylvert_create2(SYLVERT_PIPELINE, &grown.options, write_text, NULL, &c, &status);
+      CHECK((s != NULL) == sizes[i].created);
+      CHECK(status == (sizes[i].created ? SYLVERT_OK : SYLVERT_INVALID_OPTION));
+      sylvert_free(s);
+    }
+  }
+
+  /* Why no handle: a bad argument, a bad option; the status pointer may be null. */
+  {
+    sylvert_status status = SYLVERT_OK;
+    options = sylvert_default_options();
+    CHECK(sylvert_create2(SYLVERT_PIPELINE, NULL, NULL, NULL, NULL, &status) == NULL &&
+          status == SYLVERT_INVALID_ARGUMENT);
+    CHECK(sylvert_create2(7, NULL, write_text, NULL, &c, &status) == NULL &&
+          status == SYLVERT_INVALID_ARGUMENT);
+    options.reports = 2;
+    CHECK(sylvert_create2(SYLVERT_PIPELINE, &options, write_text, NULL, &c, &status) == NULL &&
+          status == SYLVERT_INVALID_OPTION);
+    options.reports = SYLVERT_REPORTS_INLINE;
+    options.normalize = 3;
+    CHECK(sylvert_create2(SYLVERT_CONVERTER, &options, write_text, NULL, &c, NULL) == NULL);
+    CHECK(strcmp(sylvert_status_message(SYLVERT_INVALID_OPTION), "invalid option") == 0);
+    static const sylvert_options fixed = SYLVERT_OPTIONS_INIT;
+    CHECK(memcmp(&fixed, &options, offsetof(sylvert_options, normalize)) == 0);
+  }
+
+  /* NFD from C, the pipeline on its own and in parts: gha and g+ha give the same bytes. */
+  {
+    options = sylvert_default_options();
+    options.format = SYLVERT_UTF8_LF;
+    options.normalize = SYLVERT_NFD;
+    memset(&c, 0, sizeof c);
+    s = sylvert_create(SYLVERT_PIPELINE, &options, write_text, NULL, &c);
+    CHECK(sylvert_feed(s, "gha g+ha\n", 9) == SYLVERT_OK && sylvert_finish(s) == SYLVERT_OK);
+    sylvert_free(s);
+    const char decomposed[] = "\xE0\xBD\x82\xE0\xBE\xB7\xE0\xBC\x8B\xE0\xBD\x82\xE0\xBE\xB7"
+                              "\xE0\xBC\x8B\n";
+    CHECK(c.size == sizeof decomposed - 1 && memcmp(c.text, decomposed, c.size) == 0);
+    struct parts p;
+    memset(&p, 0, sizeof p);
+    p.in.text = "gha g+ha\n";
+    p.in.size = strlen(p.in.text);
+    CHECK(sylvert_convert_in_parts(SYLVERT_PIPELINE, &options, 2, read_part, write_part, NULL,
+                                   &p) == SYLVERT_OK);
+    CHECK(p.out.size == c.size && memcmp(p.out.text, c.text, c.size) == 0);
+    options.normalize = SYLVERT_AS_WRITTEN;
+  }
+
   /* A text converted in parts on threads: one conversion's bytes, the report placed in
    * the whole text; a conversion that cannot be cut, or no read callback, is refused. */
   {
@@ -234,5 +313,6 @@ int main(void) {
           SYLVERT_INVALID_ARGUMENT);
   }
 
+  printf("c_api_test: %s\n", failures == 0 ? "passed" : "FAILED");
   return failures == 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 namespace sylvert::testing {
 namespace {
 
-const options ewts{output_format::utf8_lf, report_mode::in_text, 1, true};
+const options ewts{output_format::utf8_lf, report_mode::inline_, 1, true};
 
 struct form {
   const char* romanised;

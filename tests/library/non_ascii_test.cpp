@@ -89,9 +89,9 @@ class NonAscii : public ::testing::TestWithParam<text_case> {};
 
 TEST_P(NonAscii, PassesThroughInEveryFormAndReportMode) {
   const text_case& c = GetParam();
-  for (const report_mode mode : {report_mode::in_text, report_mode::left_out}) {
+  for (const report_mode mode : {report_mode::inline_, report_mode::none}) {
     const std::string& lf =
-        mode == report_mode::left_out && !c.left_out.empty() ? c.left_out : c.in_text;
+        mode == report_mode::none && !c.left_out.empty() ? c.left_out : c.in_text;
     const result utf8 = to_unicode(c.input, {output_format::utf8_lf, mode});
     EXPECT_EQ(hex(utf8.text), hex(lf)) << int(mode);
     EXPECT_EQ(hex(to_unicode(c.input, {output_format::utf8_crlf, mode}).text), hex(with_crlf(lf)))

@@ -90,7 +90,7 @@ std::vector<parts_case> cases() {
   options utf8;
   utf8.format = output_format::utf8_lf;
   options left_out = utf8;
-  left_out.reports = report_mode::left_out;
+  left_out.reports = report_mode::none;
   options crlf;
   crlf.format = output_format::utf8_crlf;
   const std::string tibetan = to_unicode(romanised, utf8).text + "\xE0\xBC\x84 \xFF x\n";

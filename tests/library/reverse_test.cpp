@@ -49,7 +49,7 @@ clean_lines convert_clean(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     text += line + "\n";
   // Reports left out of the text, so that its lines stay the lines of the input.
-  const result forward = to_unicode(text, {output_format::utf8_lf, report_mode::left_out});
+  const result forward = to_unicode(text, {output_format::utf8_lf, report_mode::none});
   std::vector<bool> reported(lines.size() + 2);
   for (const diagnostic_record& d : forward.diagnostics)
     reported[std::min<std::size_t>(d.line, lines.size() + 1)] = true;

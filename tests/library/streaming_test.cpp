@@ -52,7 +52,7 @@ std::vector<options> all_options() {
   std::vector<options> all;
   for (const output_format format :
        {output_format::utf16le, output_format::utf8_lf, output_format::utf8_crlf})
-    for (const report_mode mode : {report_mode::in_text, report_mode::left_out})
+    for (const report_mode mode : {report_mode::inline_, report_mode::none})
       for (const unsigned threads : {1u, 2u})
         all.push_back({format, mode, threads});
   return all;
@@ -97,7 +97,7 @@ TEST(Streaming, RandomCutsOfALargeTextGiveTheWholeResult) {
   for (const stage which : {stage::normaliser, stage::converter, stage::pipeline}) {
     const std::string input = which == stage::converter ? letter_code(text) : text;
     for (const options& settings :
-         {options{}, options{output_format::utf8_lf, report_mode::left_out, 2}}) {
+         {options{}, options{output_format::utf8_lf, report_mode::none, 2}}) {
       const std::string whole = everything(run_whole(which, input, on_one_thread(settings)));
       for (int round = 0; round < 3; ++round) {
         std::vector<std::size_t> cuts;
@@ -131,7 +131,7 @@ TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
   texts.push_back(sample());
   for (const std::string& text : texts) {
     for (const options& settings : all_options()) {
-      if (settings.reports == report_mode::left_out)
+      if (settings.reports == report_mode::none)
         continue; // left out, the pipeline writes back romanised text, not letter code
       const result normalised = normalise(text);
       const utf8_conversion converted =
@@ -190,7 +190,7 @@ TEST(OutputForms, HoldTheSameText) {
 }
 
 TEST(ReportsLeftOut, WriteTheRomanisedTextOfWhatFails) {
-  const options left_out{output_format::utf8_lf, report_mode::left_out};
+  const options left_out{output_format::utf8_lf, report_mode::none};
   EXPECT_EQ(to_unicode("ka kax\n", left_out).text, "\u0F40\u0F0Bkax\u0F0B\n");
   EXPECT_EQ(to_unicode("khax {n.yax}/\n", left_out).text, "khax\u0F0B{n.yax}\u0F0D\n");
   EXPECT_EQ(to_unicode("bud+Dhax/\n", left_out).text, "bud+Dhax\u0F0D\n");
@@ -211,7 +211,7 @@ TEST(ReportsLeftOut, WriteTheRomanisedTextOfWhatFails) {
 
 TEST(ReportsLeftOut, KeepEveryLineOfTheInput) {
   const std::string text = sample();
-  const std::string out = to_unicode(text, {output_format::utf8_lf, report_mode::left_out}).text;
+  const std::string out = to_unicode(text, {output_format::utf8_lf, report_mode::none}).text;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
   // Each failing syllable's romanised text stands in the output.
   for (const char* failing : {"bsgrubss", "lakSa"})
@@ -219,7 +219,7 @@ TEST(ReportsLeftOut, KeepEveryLineOfTheInput) {
 }
 
 TEST(ExtendedWylie, TakesTheUnderscoreAsASpaceAndTheDigitsAsTibetan) {
-  const options ewts{output_format::utf8_lf, report_mode::in_text, 1, true};
+  const options ewts{output_format::utf8_lf, report_mode::inline_, 1, true};
   // The space after a shad stays a space, and the line end gets no tsheg.
   EXPECT_EQ(to_unicode("ka_kha 12/ 1990\n", ewts).text,
             "\u0F40 \u0F41\u0F0B\u0F21\u0F22\u0F0D \u0F21\u0F29\u0F29\u0F20\n");
@@ -246,7 +246,7 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
 }
 
 TEST(Objects, TakeANewTextAfterFinish) {
-  for (const report_mode mode : {report_mode::in_text, report_mode::left_out}) {
+  for (const report_mode mode : {report_mode::inline_, report_mode::none}) {
     const options settings{output_format::utf8_lf, mode};
     std::string out;
     pipeline convert([&](std::string_view bytes) { out.append(bytes); }, {}, settings);

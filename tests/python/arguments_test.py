@@ -12,11 +12,11 @@ import sylvert
 
 # The parameters as a caller writes them, annotations aside.
 SIGNATURES = [
-    (sylvert.to_unicode, "(text, *, ewts=False, reports='inline')"),
+    (sylvert.to_unicode, "(text, *, ewts=False, reports='inline', normalize=None)"),
     (sylvert.to_romanised, "(text, *, ewts=False)"),
     (sylvert.convert_file,
      "(source, destination, *, direction='to_unicode', encoding='utf-8', ewts=False, "
-     "reports='inline', on_diagnostic=None)"),
+     "reports='inline', normalize=None, on_diagnostic=None)"),
 ]
 
 
@@ -48,7 +48,7 @@ class Signatures(unittest.TestCase):
 
     def test_the_extensions_functions_have_signatures_too(self):
         self.assertEqual(str(inspect.signature(sylvert._sylvert.to_unicode)),
-                         "(text, ewts, reports, /)")
+                         "(text, ewts, reports, normalize, /)")
 
 
 class WrongTypes(unittest.TestCase):

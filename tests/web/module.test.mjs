@@ -18,6 +18,8 @@ const settings = [
   { options: { format: 'utf8-crlf' }, args: ['--crlf'] },
   { options: { reports: 'none' }, args: ['--reports=none'] },
   { options: { ewts: true }, args: ['--ewts'] },
+  { options: { normalize: 'nfd' }, args: ['--normalize=nfd'] },
+  { options: { normalize: 'nfc', format: 'utf16le' }, args: ['--normalize=nfc', '--to=utf16'] },
 ];
 
 function concat(chunks) {
@@ -141,6 +143,8 @@ test('unknown options are refused, the kinds and version are the library\'s', ()
   assert.throws(() => toUnicode('ka', { reports: 'stderr' }), RangeError);
   assert.throws(() => new Converter({ direction: 'to-romanised', format: 'utf16le' }), RangeError);
   assert.throws(() => new Converter({ direction: 'sideways' }), RangeError);
+  assert.throws(() => toUnicode('ka', { normalize: 'NFKC' }), RangeError);
+  assert.throws(() => new Converter({ direction: 'to-romanised', normalize: 'nfd' }), RangeError);
   assert.equal(kinds.length, 10);
   assert.equal(kinds[9], 'mark_order');
   assert.match(version(), /^\d+\.\d+\.\d+$/);
