@@ -120,12 +120,9 @@ void define_records(py::module_& module) {
       "A problem in the input.\n\n"
       "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
       "'bad_postsuffix', 'bad_prefix_cluster' and, on the way back, 'no_romanised_form',\n"
-      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column
-"
-      "(1-based) say where the offending text begins in the input, length how much of it
-"
-      "it takes: in
-"
+      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column\n"
+      "(1-based) say where the offending text begins in the input, length how much of it\n"
+      "it takes: in\n"
       "bytes of the UTF-8 romanised input, or on the way back in characters of the\n"
       "Tibetan (invalid bytes in bytes). message is the report as the sylvert command\n"
       "prints it after FILE:LINE:COLUMN:, e.g.\n"
