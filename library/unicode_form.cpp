@@ -142,6 +142,11 @@ void unicode_form_writer::one(char16_t code, std::string& out) {
     append(code, out);
     return;
   }
+  // A run of marks is held whole only up to the length of Unicode's stream-safe text (30
+  // non-starters; no text needs more): a hostile endless run is put in order in pieces,
+  // and memory stays bounded.
+  if (held_.size() == most_held_marks)
+    flush(out);
   held_.push_back({combining_class, code});
 }
 

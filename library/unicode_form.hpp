@@ -42,6 +42,7 @@ private:
   void append(char16_t code, std::string& out) const;
 
   bool utf16_;
+  static constexpr std::size_t most_held_marks = 30;
   std::vector<mark> held_; // the non-starters since the last starter, in output order
   std::string cut_;        // the start of a character that the chunk's end cut
 };

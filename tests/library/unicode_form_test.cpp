@@ -139,6 +139,35 @@ TEST(UnicodeForm, TheWriterGivesTheSameBytesWhateverTheChunks) {
   }
 }
 
+// An endless run of marks (copied Tibetan script, U+0F74 U+0F71 over and over) is put in
+// order in pieces of at most 30 marks, as no real text has more: memory stays bounded, and
+// a run of that length or less is Unicode's form exactly.
+TEST(UnicodeForm, ALongRunOfMarksIsOrderedInBoundedPieces) {
+  std::string run_of_30 = "\xE0\xBD\x80", endless = "\xE0\xBD\x80";
+  for (int i = 0; i < 15; ++i)
+    run_of_30 += "\xE0\xBD\xB4\xE0\xBD\xB1"; // U+0F74 U+0F71
+  for (int i = 0; i < 100000; ++i)
+    endless += "\xE0\xBD\xB4\xE0\xBD\xB1";
+  std::string out;
+  library::unicode_form_writer exact(false);
+  exact.write(run_of_30.data(), run_of_30.size(), out);
+  exact.finish(out);
+  EXPECT_EQ(out, utf8proc_form(run_of_30, unicode_form::nfd));
+  out.clear();
+  library::unicode_form_writer bounded(false);
+  bounded.write(endless.data(), endless.size(), out);
+  bounded.finish(out);
+  EXPECT_EQ(out.size(), endless.size());
+  // Each piece of 30 marks is in order: fifteen U+0F71, then fifteen U+0F74.
+  std::string piece;
+  for (int i = 0; i < 15; ++i)
+    piece += "\xE0\xBD\xB1";
+  for (int i = 0; i < 15; ++i)
+    piece += "\xE0\xBD\xB4";
+  EXPECT_EQ(out.substr(3, piece.size()), piece);
+  EXPECT_EQ(out.substr(3 + piece.size(), piece.size()), piece);
+}
+
 TEST(UnicodeForm, PartsOnThreadsGiveTheBytesOfOneConversion) {
   const std::string romanised = random_romanised(11, 1 << 20);
   for (const output_format format : {output_format::utf8_lf, output_format::utf16le}) {
