@@ -240,6 +240,10 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
   replacement.lowered_capital = false;
   writer out{replacement};
   const char second = available >= 2 ? text[1] : '\0';
+  if (text[0] == ewts_space) {
+    out.byte(' ');
+    return 1;
+  }
   if (!takes_ewts_step(text[0], second)) {
     replacement_buffer classic;
     const std::size_t length = normalise_step(text, available, classic);

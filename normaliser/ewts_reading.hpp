@@ -54,6 +54,10 @@ inline constexpr std::array<ewts_sign, 18> ewts_signs = {{
     {'&', U'\u0F85'},
 }};
 
+// "_", a space within a line ("ka_kha"): the letter code " ", which the converter writes
+// as U+0020. It begins no rule, so the pair tables give it at no cost.
+inline constexpr char ewts_space = '_';
+
 // Bytes that begin a form of their own wherever they stand: the signs above, "f" and "v"
 // (pha and ba with the tsa-phru), the escape "\", the brackets and "~" (~M, ~M`, ~X).
 inline constexpr std::string_view ewts_form_bytes = "@#$%!*;|:=X^<>()?&fv\\[]~";

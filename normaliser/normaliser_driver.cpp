@@ -236,7 +236,7 @@ void normaliser_state::normalise_block(bool last) {
                    lines_before,
                    current.starts.data(),
                    start_count};
-  if (settings_.underscore_is_space)
+  if (settings_.underscore_is_space && !settings_.ewts)
     std::replace(normalised, normalised + written, '_', ' ');
   lines_.advance(text, offset_, offset_ + position);
   offset_ += position;
