@@ -244,7 +244,11 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
     out.byte(' ');
     return 1;
   }
-  if (!takes_ewts_step(text[0], second)) {
+  if (is_curly_apostrophe(text, available)) {
+    out.byte('\'');
+    return 3;
+  }
+  if (!takes_ewts_step(text[0], second) || text[0] == curly_lead) {
     replacement_buffer classic;
     const std::size_t length = normalise_step(text, available, classic);
     out.text(classic.view());

@@ -2,7 +2,7 @@
 // The Extended Wylie reading of the normaliser gives the letter code of ewts_step taken
 // position by position, whatever takes a position in the driver (the pair tables, a
 // window, a step) and wherever the blocks and windows end: a shad and its space, "_",
-// and the forms around them.
+// a curly apostrophe, and the forms around them.
 #include "normaliser/ewts_reading.hpp"
 #include "normaliser/normaliser_driver.hpp"
 
@@ -46,8 +46,9 @@ std::string normalised(const std::string& text, bool filter_twice, std::size_t b
 // at every offset from the windows' 64-byte bounds as the pieces fall.
 std::string sample_text(std::size_t pieces, unsigned seed) {
   static const char* const words[] = {
-      "/ ",  "/  ", "/",  " ",    "// ",    "\\/ ", "\\\\/ ", "_",   "/_", "ka", "kh", "bsgrubs",
-      "tsh", "a",   "\n", "/ \n", "[a/ b]", "| ",   "+",      "o+e", "f",  "-i", "Ra", "g.y"};
+      "/ ", "/  ", "/",       " ",   "// ", "\\/ ", "\\\\/ ",       "_",           "/_",
+      "ka", "kh",  "bsgrubs", "tsh", "a",   "\n",   "/ \n",         "[a/ b]",      "| ",
+      "+",  "o+e", "f",       "-i",  "Ra",  "g.y",  "\xE2\x80\x99", "\xE2\x80\x94"};
   std::mt19937 random(seed);
   std::string text;
   for (std::size_t i = 0; i < pieces; ++i)
