@@ -25,6 +25,16 @@ std::uint64_t load_word(const void* bytes) {
   return word;
 }
 
+// The runs of one byte below "!" are a line end or a space: append_remembered_runs
+// writes them itself.
+constexpr bool ends_below_exclamation_are_line_end_and_space() {
+  for (const char end : syllable_end_characters)
+    if (end < '!' && end != '\n' && end != ' ')
+      return false;
+  return true;
+}
+static_assert(ends_below_exclamation_are_line_end_and_space());
+
 } // namespace
 
 converter_state::converter_state(const converter_settings& settings, common::byte_sink output,
@@ -271,12 +281,20 @@ std::size_t converter_state::append_remembered_runs(std::string_view view) {
       char16_t* const out = units_.units.data() + size;
       // A line end alone, after a run that ended with a mark (most lines of real text end
       // "/\n": a twentieth of its runs), is never remembered, as its units depend on the
-      // byte before it; it is written here, not scanned.
+      // byte before it; it is written here, not scanned. So is a space alone, U+0020: in
+      // Extended Wylie the space after every shad ("stobs/ phyag"), which the remembered
+      // runs of Tibetan units cannot hold, and which took their slower lookup.
       std::size_t appended;
-      if (key == '\n') [[unlikely]]
-        appended = write_line_end(ewts_text ? '\n' : view[position - 1], out);
-      else
+      if (key <= ' ') [[unlikely]] {
+        if (key == '\n') {
+          appended = write_line_end(ewts_text ? '\n' : view[position - 1], out);
+        } else { // a space: the only other end below "!"
+          *out = u' ';
+          appended = 1;
+        }
+      } else {
         appended = remembered_.append_in<form>(key, out);
+      }
       if (appended != remembered_runs::not_found) {
         size += appended;
         position = last + 1;

@@ -33,7 +33,8 @@ constexpr std::array<std::uint32_t, 256> tibetan_utf8 = [] {
 // Eight units at a time while all eight are Tibetan: the second bytes (BC to BF, from the
 // top two bits of the low byte) and the third bytes (80 to BF, from its other six) are made
 // in 16-bit lanes, packed into one vector, and spread with E0 before each unit by two
-// shuffles into the 24 bytes. Where the eight are not all Tibetan, they take the plain
+// shuffles into the 24 bytes. Where the eight are not all Tibetan, the Tibetan ones before
+// the first other are taken so, and the others before the next Tibetan one take the plain
 // path.
 __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, std::size_t from,
                                                          std::size_t to, std::size_t size, bool lf,
@@ -56,10 +57,14 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
   while (to - from >= 8) {
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
     const __m128i in_block = _mm_cmpeq_epi16(_mm_and_si128(eight, high_bytes), tibetan);
-    if (_mm_movemask_epi8(in_block) != 0xFFFF) {
-      // With the last unit's partner if the eight end in the first unit of a pair, which
-      // is then not the last unit before to.
-      const std::size_t taken = is_high_surrogate(units[from + 7]) ? 9 : 8;
+    // Two bits a unit: both set where it is Tibetan.
+    const auto tibetan_bits = static_cast<unsigned>(_mm_movemask_epi8(in_block));
+    if ((tibetan_bits & 1) == 0) {
+      // The units before the first Tibetan one, by the plain path: with the last one's
+      // partner if they end in the first unit of a pair, which is then not the last unit
+      // before to.
+      std::size_t taken = static_cast<std::size_t>(std::countr_zero(tibetan_bits | 0x10000)) / 2;
+      taken += is_high_surrogate(units[from + taken - 1]) ? 1 : 0;
       out = encode_utf8_plain(units, from, from + taken, size, lf, out);
       from += taken;
       continue;
@@ -72,8 +77,18 @@ __attribute__((target("ssse3"))) char* encode_utf8_ssse3(const char16_t* units, 
                      _mm_or_si128(_mm_shuffle_epi8(packed, spread_first), leads_first));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16),
                      _mm_or_si128(_mm_shuffle_epi8(packed, spread_second), leads_second));
-    out += 24;
-    from += 8;
+    if (tibetan_bits == 0xFFFF) [[likely]] {
+      out += 24;
+      from += 8;
+      continue;
+    }
+    // Of eight not all Tibetan, the bytes of those before the first other are kept (the
+    // 24 bytes stay within the room of the eight), and the next eight begin at the other:
+    // so a space or a line end among the Tibetan (a shad and a space, "stobs/ phyag")
+    // costs one unit of the plain path, not eight.
+    const auto kept = static_cast<std::size_t>(std::countr_one(tibetan_bits)) / 2;
+    out += 3 * kept;
+    from += kept;
   }
   return encode_utf8_plain(units, from, to, size, lf, out);
 }

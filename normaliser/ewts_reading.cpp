@@ -240,7 +240,15 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
   replacement.lowered_capital = false;
   writer out{replacement};
   const char second = available >= 2 ? text[1] : '\0';
-  if (!takes_ewts_step(text[0], second)) {
+  if (text[0] == ewts_space) {
+    out.byte(' ');
+    return 1;
+  }
+  if (is_curly_apostrophe(text, available)) {
+    out.byte('\'');
+    return 3;
+  }
+  if (!takes_ewts_step(text[0], second) || text[0] == curly_lead) {
     replacement_buffer classic;
     const std::size_t length = normalise_step(text, available, classic);
     out.text(classic.view());

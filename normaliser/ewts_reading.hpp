@@ -54,6 +54,10 @@ inline constexpr std::array<ewts_sign, 18> ewts_signs = {{
     {'&', U'\u0F85'},
 }};
 
+// "_", a space within a line ("ka_kha"): the letter code " ", which the converter writes
+// as U+0020. It begins no rule, so the pair tables give it at no cost.
+inline constexpr char ewts_space = '_';
+
 // Bytes that begin a form of their own wherever they stand: the signs above, "f" and "v"
 // (pha and ba with the tsa-phru), the escape "\", the brackets and "~" (~M, ~M`, ~X).
 inline constexpr std::string_view ewts_form_bytes = "@#$%!*;|:=X^<>()?&fv\\[]~";
@@ -63,10 +67,22 @@ constexpr bool in(std::string_view set, char byte) noexcept {
   return set.find(byte) != std::string_view::npos;
 }
 
+// The curly apostrophes, as word processors write the a-chung (mnga and U+2019, U+2018
+// before and after ga): U+2018 and U+2019, E2 80 98 and E2 80 99 in UTF-8, read as "'".
+// Their first two bytes begin a step, which copies the other characters they begin (the
+// dash U+2014) as before.
+inline constexpr char curly_lead = '\xE2';
+inline constexpr char curly_second = '\x80';
+constexpr bool is_curly_apostrophe(const char* text, std::size_t available) noexcept {
+  return available >= 3 && text[0] == curly_lead && text[1] == curly_second &&
+         (text[2] == '\x98' || text[2] == '\x99');
+}
+
 // Whether the pair at text[0] and text[1] takes the Extended Wylie step: a form byte; a
 // shad before a shad or a space; a space before a space (a run of spaces is one tsheg);
 // a vowel before "+" (more signs on its stack: "rdo+e"); "-t" and "-i", "-I" (the
-// retroflex ta, the reversed vowels); "+" before a sign ("g+X").
+// retroflex ta, the reversed vowels); "+" before a sign ("g+X"); the start of a curly
+// apostrophe.
 constexpr bool takes_ewts_step(char first, char second) noexcept {
   if (first == '\0' || second == '\x1A' || first == '\x1A')
     return false;
@@ -81,6 +97,8 @@ constexpr bool takes_ewts_step(char first, char second) noexcept {
     return second == 't' || second == 'i' || second == 'I';
   case '+':
     return second != '\0' && in(ewts_form_bytes, second) && second != 'f' && second != 'v';
+  case curly_lead:
+    return second == curly_second;
   default:
     return second == '+' && in(ewts_vowel_bytes, first);
   }

@@ -2,12 +2,14 @@
 #include "normaliser/normaliser_driver.hpp"
 
 #include "normaliser/pair_results.hpp"
+#include "normaliser/shad_space_window.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace sylvert::normaliser {
 
@@ -123,8 +125,6 @@ void normaliser_state::normalise_block(bool last) {
   // there are once the input has ended.
   const std::size_t carried = carry();
   const std::size_t steps_end = last ? size : (size > carried ? size - carried : 0);
-  const std::array<std::uint16_t, 256 * 256>& results =
-      settings_.ewts ? ewts_pair_results : pair_results;
   // Every position is looked up in the pair table, and its byte is written where the
   // position begins a spelling of its own. The second byte of a two-byte spelling does
   // not: "kh" writes "K" at the "k", and the "h" is passed over. A result below
@@ -137,92 +137,103 @@ void normaliser_state::normalise_block(bool last) {
   char* const normalised = current.letter_code.data();
   char* out = normalised;
   std::size_t kept = 1; // whether the position at begins a spelling of its own
-  // One position: false where it is a step that must wait for more text. The run stops
-  // at the end of the text, where the pair holds a run stop.
-  const auto convert_position = [&]() -> bool {
-    const std::uint16_t result = results[pair_at(at)];
-    if (result >= needs_a_step && kept != 0) [[unlikely]] {
-      const auto position = static_cast<std::size_t>(at - text);
-      if (position >= steps_end)
-        return false;
-      if (const std::size_t row = result & 0xFF; row != 0) {
-        const step_outcome& step = three_byte_steps[row][static_cast<unsigned char>(at[2])];
-        std::memcpy(out, step.bytes.data(), 4);
-        out += step.size;
-        at += step.length;
-        return true;
-      }
-      if (settings_.ewts) [[unlikely]] {
-        ewts_replacement& step = *ewts_replacement_;
-        at += ewts_step(text + position, size - position, step);
-        if (step.lowered_capital)
-          report_capital(text[position], position);
-        std::memcpy(out, step.bytes.data(), step.size);
-        out += step.size;
-        return true;
-      }
-      at += normalise_step(text + position, size - position, replacement_);
-      if (replacement_.lowered_capital)
-        report_capital(text[position], position);
-      std::memcpy(out, replacement_.bytes.data(), 4);
-      out += replacement_.size;
-      return true;
-    }
-    *out = static_cast<char>(result);
-    out += kept;
-    kept = (kept & result >> 8) ^ 1;
-    ++at;
-    return true;
-  };
-  // The first count positions of the 64 at at, which must all be in the text, at once,
-  // and the steps among them one by one: false where a step must wait for more text.
-  // (sylvert1 on 100 MB to /dev/null, medians of 9: generated text 0.103 s against 0.117 s
-  // position by position, real text 0.110 s against 0.113 s; 26 % fewer instructions.)
-  pair_window window;
-  const auto convert_window = [&](std::size_t count) -> bool {
-    const char* const start = at;
-    windows_.look_up(start, window);
-    window_run run{out, kept != 0};
-    for (std::size_t from = 0; from < count;) {
-      const std::size_t stop = windows_.run_through(window, from, count, run);
-      out = run.out;
-      at = start + stop;
-      if (stop == count)
-        break;
-      kept = 1; // the step at stop
-      if (!convert_position())
-        return false;
-      from = static_cast<std::size_t>(at - start);
-      run = {out, true};
-    }
-    kept = run.starts ? 1 : 0;
-    return true;
-  };
-  const auto window_fits = [&] { return end - at >= static_cast<std::ptrdiff_t>(window_size); };
   std::size_t start_count = 0;
-  if (!settings_.filter_twice) {
-    while (window_fits() ? convert_window(window_size) : convert_position()) {
-    }
-  } else {
-    // The same, stopping every sync_spacing bytes to note where a spelling begins: at
-    // the position reached, or, where that is the second byte of a two-byte spelling
-    // ("h" of "kh"), at the byte before it.
-    spelling_start* const starts = current.starts.data();
-    bool more = true;
-    while (more) {
-      const auto position = static_cast<std::uint32_t>(at - text);
-      const auto letter_code = static_cast<std::uint32_t>(out - normalised);
-      starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
-                                        : spelling_start{position - 1, letter_code - 1};
-      const char* const stop = at + sync_spacing;
-      while (at < stop) {
-        const auto left = static_cast<std::size_t>(stop - at);
-        more = window_fits() ? convert_window(std::min(left, window_size)) : convert_position();
-        if (!more)
+  // The loops below, made once for each reading, so that the other reading's tests cost
+  // the default none.
+  const auto convert = [&](auto reading) {
+    constexpr bool ewts = decltype(reading)::value;
+    // One position: false where it is a step that must wait for more text. The run stops
+    // at the end of the text, where the pair holds a run stop.
+    const auto convert_position = [&]() -> bool {
+      const std::uint16_t result = (ewts ? ewts_pair_results : pair_results)[pair_at(at)];
+      if (result >= needs_a_step && kept != 0) [[unlikely]] {
+        const auto position = static_cast<std::size_t>(at - text);
+        if (position >= steps_end)
+          return false;
+        if (const std::size_t row = result & 0xFF; row != 0) {
+          const step_outcome& step = three_byte_steps[row][static_cast<unsigned char>(at[2])];
+          std::memcpy(out, step.bytes.data(), 4);
+          out += step.size;
+          at += step.length;
+          return true;
+        }
+        if constexpr (ewts) {
+          ewts_replacement& step = *ewts_replacement_;
+          at += ewts_step(text + position, size - position, step);
+          if (step.lowered_capital)
+            report_capital(text[position], position);
+          std::memcpy(out, step.bytes.data(), step.size);
+          out += step.size;
+          return true;
+        }
+        at += normalise_step(text + position, size - position, replacement_);
+        if (replacement_.lowered_capital)
+          report_capital(text[position], position);
+        std::memcpy(out, replacement_.bytes.data(), 4);
+        out += replacement_.size;
+        return true;
+      }
+      *out = static_cast<char>(result);
+      out += kept;
+      kept = (kept & result >> 8) ^ 1;
+      ++at;
+      return true;
+    };
+    // The first count positions of the 64 at at, which must all be in the text, at once,
+    // and the steps among them one by one: false where a step must wait for more text.
+    // (sylvert1 on 100 MB to /dev/null, medians of 9: generated text 0.103 s against 0.117 s
+    // position by position, real text 0.110 s against 0.113 s; 26 % fewer instructions.)
+    pair_window window;
+    const auto convert_window = [&](std::size_t count) -> bool {
+      const char* const start = at;
+      windows_.look_up(start, window);
+      if constexpr (ewts)
+        join_shad_spaces(start, count, window);
+      window_run run{out, kept != 0};
+      for (std::size_t from = 0; from < count;) {
+        const std::size_t stop = windows_.run_through(window, from, count, run);
+        out = run.out;
+        at = start + stop;
+        if (stop == count)
           break;
+        kept = 1; // the step at stop
+        if (!convert_position())
+          return false;
+        from = static_cast<std::size_t>(at - start);
+        run = {out, true};
+      }
+      kept = run.starts ? 1 : 0;
+      return true;
+    };
+    const auto window_fits = [&] { return end - at >= static_cast<std::ptrdiff_t>(window_size); };
+    if (!settings_.filter_twice) {
+      while (window_fits() ? convert_window(window_size) : convert_position()) {
+      }
+    } else {
+      // The same, stopping every sync_spacing bytes to note where a spelling begins: at
+      // the position reached, or, where that is the second byte of a two-byte spelling
+      // ("h" of "kh"), at the byte before it.
+      spelling_start* const starts = current.starts.data();
+      bool more = true;
+      while (more) {
+        const auto position = static_cast<std::uint32_t>(at - text);
+        const auto letter_code = static_cast<std::uint32_t>(out - normalised);
+        starts[start_count++] = kept != 0 ? spelling_start{position, letter_code}
+                                          : spelling_start{position - 1, letter_code - 1};
+        const char* const stop = at + sync_spacing;
+        while (at < stop) {
+          const auto left = static_cast<std::size_t>(stop - at);
+          more = window_fits() ? convert_window(std::min(left, window_size)) : convert_position();
+          if (!more)
+            break;
+        }
       }
     }
-  }
+  };
+  if (settings_.ewts)
+    convert(std::true_type{});
+  else
+    convert(std::false_type{});
   const auto position = static_cast<std::size_t>(at - text);
   const auto written = static_cast<std::size_t>(out - normalised);
 
@@ -236,7 +247,7 @@ void normaliser_state::normalise_block(bool last) {
                    lines_before,
                    current.starts.data(),
                    start_count};
-  if (settings_.underscore_is_space)
+  if (settings_.underscore_is_space && !settings_.ewts)
     std::replace(normalised, normalised + written, '_', ' ');
   lines_.advance(text, offset_, offset_ + position);
   offset_ += position;

@@ -47,6 +47,8 @@ struct normaliser_settings {
   std::size_t kept_blocks = 2;
   // The Extended Wylie "_", a space within a line: written as the letter code " ", which
   // the converter writes as U+0020 (no rule has a "_", so it would otherwise be copied).
+  // The Extended Wylie reading (ewts) reads it so in its own tables, at no cost; here a
+  // pass over the letter code does it for the other.
   bool underscore_is_space = false;
   void (*wait)(void* user, std::uint64_t block) = nullptr;
   void* wait_user = nullptr;

@@ -86,9 +86,13 @@ constexpr std::array<std::uint8_t, 0x8000> ascii_pair_results = ascii_results_of
 
 constexpr std::array<std::uint16_t, 256 * 256> ewts_pair_results = [] {
   std::array<std::uint16_t, 256 * 256> table = pair_results;
-  for (std::size_t index = 0; index < table.size(); ++index)
-    if (takes_ewts_step(static_cast<char>(index & 0xFF), static_cast<char>(index >> 8)))
+  for (std::size_t index = 0; index < table.size(); ++index) {
+    const auto first = static_cast<char>(index & 0xFF);
+    if (takes_ewts_step(first, static_cast<char>(index >> 8)))
       table[index] = needs_a_step;
+    else if (first == ewts_space && table[index] < needs_a_step)
+      table[index] = ' '; // begins no rule: copied, as the letter code of a space
+  }
   return table;
 }();
 constexpr std::array<std::uint8_t, 0x8000> ewts_ascii_pair_results =

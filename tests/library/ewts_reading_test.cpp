@@ -39,6 +39,9 @@ constexpr form forms[] = {
     {"[a [b] \\u0020c] ka\n", "a [b]  c\u0F0B\u0F40\n"},
     {"a [open [b]\n", "\u0F68\u0F0Bopen [b]\n"},
     {"ka \xE2\x80\x94 kha\n", "\u0F40\u0F0B\u2014\u0F0B\u0F41\n"},
+    // the curly apostrophes as the a-chung, as word processors write it
+    {"mnga\xE2\x80\x99 \xE2\x80\x98ga\xE2\x80\x98\n",
+     "\u0F58\u0F44\u0F60\u0F0B\u0F60\u0F42\u0F60\n"},
 };
 
 TEST(ExtendedWylieForms, GiveTheTibetanOfTheStandard) {
