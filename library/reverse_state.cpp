@@ -256,6 +256,13 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
     return 0;
   std::size_t i = 0;
   std::size_t units = syllable_size_;
+  // The cache key of the syllable, made as it is read, and looked up here when a tsheg
+  // ends it: a loop over its characters at its end costs a second mispredicted branch
+  // (sylvert -j1 on the 252 MB of the real-text corpus's Unicode: 0.72 s with the loop,
+  // 0.68 s without, medians of 9).
+  syllable_key key =
+      units <= most_cached_units ? key_of({syllable_.data(), units}) : syllable_key{};
+  key.hi &= ~(std::uint64_t{0xFF} << 56);
   std::uint64_t characters = 0;
   bool tsheg_after_syllable = false;
   while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
@@ -276,11 +283,28 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
         syllable_column_ = column_ + characters;
         syllable_offset_ = offset_ + i;
       }
+      if (units < 8)
+        key.lo |= std::uint64_t{low} << (8 * units);
+      else if (units < most_cached_units)
+        key.hi |= std::uint64_t{low} << (8 * (units - 8));
       syllable_[units++] = static_cast<char16_t>(0x0F00 | low);
     } else if (low == 0x0B && units > 0) {
+      const cached* entry = nullptr;
+      if (units <= most_cached_units) {
+        key.hi |= std::uint64_t{units} << 56;
+        entry = find(key);
+      }
+      if (entry != nullptr && entry->romanised_size != 0 &&
+          entry->disorder == converter::mark_disorder::none) {
+        write_padded<std::tuple_size_v<decltype(entry->text)>>(entry->text.data(),
+                                                               entry->romanised_size);
+        last_ = last_piece::other;
+      } else {
+        syllable_size_ = units;
+        flush_syllable();
+      }
       // A tsheg after a syllable is held: a line end may follow.
-      syllable_size_ = units;
-      flush_syllable();
+      key = {};
       held_tsheg_ = true;
       tsheg_after_syllable = true;
       units = 0;
