@@ -19,7 +19,9 @@ namespace {
 // half of them are filled, up to 2^16 (4 MiB): the some twenty thousand different
 // syllables of real text all stay, while a short text pays for a small table. A key is
 // looked for from its place on, up to cache_probes entries; where a new one finds none
-// free there, it takes the place of the entry at its own.
+// free there, it takes the place of the entry at its own. (Against sets of two entries
+// hashed unit by unit, which missed one syllable in a hundred of real text: sylvert -j1
+// on the 252 MB of the real-text corpus's Unicode 1.14 s before, 0.73 s after.)
 constexpr unsigned first_cache_bits = 11;
 constexpr unsigned most_cache_bits = 16;
 constexpr std::size_t cache_probes = 8;
