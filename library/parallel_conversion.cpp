@@ -319,7 +319,8 @@ private:
       next->output = std::move(spare_outputs_.back());
       spare_outputs_.pop_back();
     }
-    std::memcpy(next->text.get(), carried.data(), carried.size());
+    if (!carried.empty()) // the first part carries nothing, and its view no pointer
+      std::memcpy(next->text.get(), carried.data(), carried.size());
     next->size = carried.size();
     return next;
   }

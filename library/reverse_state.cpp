@@ -15,12 +15,16 @@ namespace sylvert::library {
 
 namespace {
 
-// The cache of syllables read: sets of two entries, 2^10 of them at first (112 KiB), and
-// twice as many whenever a text has missed half as often as there are entries since the
-// last growth, up to 2^15 sets (64 Ki syllables, 3.5 MiB): enough for real text of some
-// tens of thousands of different syllables, while a short text pays for a small table.
-constexpr unsigned first_cache_bits = 10;
-constexpr unsigned most_cache_bits = 15;
+// The cache of syllables read: 2^11 entries at first (128 KiB), twice as many whenever
+// half of them are filled, up to 2^16 (4 MiB): the some twenty thousand different
+// syllables of real text all stay, while a short text pays for a small table. A key is
+// looked for from its place on, up to cache_probes entries; where a new one finds none
+// free there, it takes the place of the entry at its own. (Against sets of two entries
+// hashed unit by unit, which missed one syllable in a hundred of real text: sylvert -j1
+// on the 252 MB of the real-text corpus's Unicode 1.14 s before, 0.73 s after.)
+constexpr unsigned first_cache_bits = 11;
+constexpr unsigned most_cache_bits = 16;
+constexpr std::size_t cache_probes = 8;
 constexpr std::size_t output_block = std::size_t{1} << 16;
 
 // The spelling of one letter code of a mark, as the normaliser reads it back: the tsheg
@@ -33,10 +37,6 @@ struct mark_spelling {
 };
 const mark_spelling tsheg_spelling('/');
 const mark_spelling shad_spelling(',');
-
-constexpr std::uint64_t hash_step(std::uint64_t h, char16_t unit) {
-  return (h + unit) * 0x9E3779B97F4A7C15ull;
-}
 
 // The UTF-8 of c, at most four bytes, at out; returns their count.
 std::size_t encode_utf8(char32_t c, char* out) {
@@ -74,10 +74,11 @@ std::size_t escape_text(char32_t c, char* out) {
   return 2 + digits;
 }
 
-// Fibonacci hashing, made unit by unit as the syllable is read: the high bits of the
-// product, in which every unit counts.
-std::size_t set_of(std::uint64_t hash, unsigned bits) {
-  return static_cast<std::size_t>(hash >> (64 - bits));
+// Fibonacci hashing of both halves of a key: the high bits of the product, in which
+// every byte counts.
+std::size_t place_of(std::uint64_t lo, std::uint64_t hi, unsigned bits) {
+  const std::uint64_t mixed = (lo * 0x9E3779B97F4A7C15ull ^ hi) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(mixed >> (64 - bits));
 }
 
 // Whether the Extended Wylie reading turns romanised into exactly letter_code: it reads
@@ -159,7 +160,7 @@ class counting_reporter final : public converter::reporter {
 reverse_state::reverse_state(const reverse_settings& settings, common::byte_sink output,
                              common::report_sink reports)
     : settings_(settings), output_(output), reports_(reports),
-      cache_(std::size_t{2} << first_cache_bits), cache_bits_(first_cache_bits) {}
+      cache_(std::size_t{1} << first_cache_bits), cache_bits_(first_cache_bits) {}
 
 void reverse_state::feed(const char* data, std::size_t size) {
   decode(reinterpret_cast<const unsigned char*>(data), size);
@@ -257,7 +258,13 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
     return 0;
   std::size_t i = 0;
   std::size_t units = syllable_size_;
-  std::uint64_t hash = syllable_hash_;
+  // The cache key of the syllable, made as it is read, and looked up here when a tsheg
+  // ends it: a loop over its characters at its end costs a second mispredicted branch
+  // (sylvert -j1 on the 252 MB of the real-text corpus's Unicode: 0.72 s with the loop,
+  // 0.68 s without, medians of 9).
+  syllable_key key =
+      units <= most_cached_units ? key_of({syllable_.data(), units}) : syllable_key{};
+  key.hi &= ~(std::uint64_t{0xFF} << 56);
   std::uint64_t characters = 0;
   bool tsheg_after_syllable = false;
   while (size - i >= 3 && data[i] == 0xE0 && (data[i + 1] & 0xFC) == 0xBC &&
@@ -278,18 +285,31 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
         syllable_column_ = column_ + characters;
         syllable_offset_ = offset_ + i;
       }
-      const char16_t c = static_cast<char16_t>(0x0F00 | low);
-      syllable_[units++] = c;
-      hash = hash_step(hash, c);
+      if (units < 8)
+        key.lo |= std::uint64_t{low} << (8 * units);
+      else if (units < most_cached_units)
+        key.hi |= std::uint64_t{low} << (8 * (units - 8));
+      syllable_[units++] = static_cast<char16_t>(0x0F00 | low);
     } else if (low == 0x0B && units > 0) {
+      const cached* entry = nullptr;
+      if (units <= most_cached_units) {
+        key.hi |= std::uint64_t{units} << 56;
+        entry = find(key);
+      }
+      if (entry != nullptr && entry->romanised_size != 0 &&
+          entry->disorder == converter::mark_disorder::none) {
+        write_padded<std::tuple_size_v<decltype(entry->text)>>(entry->text.data(),
+                                                               entry->romanised_size);
+        last_ = last_piece::other;
+      } else {
+        syllable_size_ = units;
+        flush_syllable();
+      }
       // A tsheg after a syllable is held: a line end may follow.
-      syllable_size_ = units;
-      syllable_hash_ = hash;
-      flush_syllable();
+      key = {};
       held_tsheg_ = true;
       tsheg_after_syllable = true;
       units = 0;
-      hash = 0;
     } else {
       break;
     }
@@ -297,7 +317,6 @@ std::size_t reverse_state::read_syllables(const unsigned char* data, std::size_t
     i += 3;
   }
   syllable_size_ = units;
-  syllable_hash_ = hash;
   column_ += characters;
   offset_ += i;
   return i;
@@ -438,7 +457,6 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
       syllable_offset_ = offset;
     }
     syllable_[syllable_size_++] = static_cast<char16_t>(c);
-    syllable_hash_ = hash_step(syllable_hash_, static_cast<char16_t>(c));
     ++column_;
     return;
   }
@@ -450,7 +468,6 @@ void reverse_state::take(char32_t c, std::uint64_t offset) {
   if (digit && syllable_size_ > 0) {
     copy_unspelled({syllable_.data(), syllable_size_}, " before a digit");
     syllable_size_ = 0;
-    syllable_hash_ = 0;
     last_ = last_piece::other;
   }
   flush_syllable();
@@ -627,32 +644,17 @@ void reverse_state::flush_syllable() {
   if (syllable_size_ == 0)
     return;
   const std::u16string_view raw(syllable_.data(), syllable_size_);
-  const std::uint64_t hash = syllable_hash_;
   syllable_size_ = 0;
-  syllable_hash_ = 0;
   last_ = last_piece::other;
-  // Two ways to a set: a syllable stays until two others of its set came after it.
-  cached* set =
-      raw.size() <= cached{}.units.size() ? &cache_[2 * set_of(hash, cache_bits_)] : nullptr;
-  if (set != nullptr)
-    for (std::size_t way = 0; way < 2; ++way) {
-      const cached& entry = set[way];
-      bool same = entry.size == raw.size();
-      for (std::size_t k = 0; same && k < raw.size(); ++k)
-        same = entry.units[k] == raw[k];
-      if (same && entry.romanised_size == 0)
-        return copy_unspelled(raw); // reported again where it stands
-      if (same && entry.disorder != converter::mark_disorder::none)
-        report_disorder(entry.disorder, raw.size());
-      if (same) {
-        write_padded<std::tuple_size_v<decltype(entry.romanised)>>(entry.romanised.data(),
-                                                                   entry.romanised_size);
-        return;
-      }
-    }
-  if (set != nullptr && ++cache_misses_ > cache_.size() / 2 && cache_bits_ < most_cache_bits) {
-    grow_cache();
-    set = &cache_[2 * set_of(hash, cache_bits_)];
+  const bool cacheable = raw.size() <= most_cached_units;
+  const syllable_key key = cacheable ? key_of(raw) : syllable_key{};
+  if (const cached* entry = cacheable ? find(key) : nullptr) {
+    if (entry->romanised_size == 0)
+      return copy_unspelled(raw); // reported again where it stands
+    if (entry->disorder != converter::mark_disorder::none)
+      report_disorder(entry->disorder, raw.size());
+    return write_padded<std::tuple_size_v<decltype(entry->text)>>(entry->text.data(),
+                                                                  entry->romanised_size);
   }
   std::array<char16_t, std::tuple_size_v<decltype(syllable_)>> ordered_units;
   const converter::mark_disorder disorder = converter::order_marks(raw, ordered_units.data());
@@ -706,16 +708,71 @@ void reverse_state::flush_syllable() {
       report_disorder(disorder, raw.size());
     write(spelled);
   }
-  if (set != nullptr && spelled.size() <= set->romanised.size()) {
-    // The newer entry moves to the first way; the older one leaves.
-    set[1] = set[0];
-    cached& entry = set[0];
-    std::copy(raw.begin(), raw.end(), entry.units.begin());
-    entry.size = static_cast<std::uint8_t>(raw.size());
-    std::copy(spelled.begin(), spelled.end(), entry.romanised.begin());
-    entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
-    entry.disorder = reordered ? converter::mark_disorder::none : disorder;
+  if (cacheable)
+    remember(key, spelled, reordered ? converter::mark_disorder::none : disorder);
+}
+
+reverse_state::syllable_key reverse_state::key_of(std::u16string_view units) {
+  syllable_key key;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    const std::uint64_t low = units[k] & 0xFF;
+    if (k < 8)
+      key.lo |= low << (8 * k);
+    else
+      key.hi |= low << (8 * (k - 8));
   }
+  key.hi |= std::uint64_t{units.size()} << 56;
+  return key;
+}
+
+const reverse_state::cached* reverse_state::find(const syllable_key& key) const {
+  const std::size_t mask = cache_.size() - 1;
+  std::size_t at = place_of(key.lo, key.hi, cache_bits_);
+  for (std::size_t probe = 0; probe < cache_probes; ++probe, at = (at + 1) & mask) {
+    const cached& entry = cache_[at];
+    if (entry.key == key)
+      return &entry;
+    if (entry.key.hi == 0)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void reverse_state::remember(const syllable_key& key, std::string_view spelled,
+                             converter::mark_disorder disorder) {
+  if (spelled.size() > cached{}.text.size())
+    return;
+  if (2 * cache_filled_ >= cache_.size() && cache_bits_ < most_cache_bits) {
+    std::vector<cached> old(cache_.size() * 2);
+    old.swap(cache_);
+    ++cache_bits_;
+    cache_filled_ = 0;
+    for (const cached& entry : old)
+      if (entry.key.hi != 0)
+        place(entry);
+  }
+  cached entry;
+  entry.key = key;
+  std::copy(spelled.begin(), spelled.end(), entry.text.begin());
+  entry.romanised_size = static_cast<std::uint8_t>(spelled.size());
+  entry.disorder = disorder;
+  place(entry);
+}
+
+// An entry in the first free place from its own, or, where the next few are all taken,
+// in its own place.
+void reverse_state::place(const cached& entry) {
+  const std::size_t mask = cache_.size() - 1;
+  const std::size_t home = place_of(entry.key.lo, entry.key.hi, cache_bits_);
+  for (std::size_t probe = 0; probe < cache_probes; ++probe) {
+    cached& slot = cache_[(home + probe) & mask];
+    if (slot.key.hi == 0) {
+      slot = entry;
+      ++cache_filled_;
+      return;
+    }
+  }
+  cache_[home] = entry;
 }
 
 // Marks typed in another order than the converter writes them: spelled in its order, and
@@ -767,21 +824,6 @@ void reverse_state::copy_unspelled(std::u16string_view syllable, std::string_vie
   for (const char16_t unit : syllable) {
     std::array<char, 4> bytes;
     write({bytes.data(), encode_utf8(unit, bytes.data())});
-  }
-}
-
-void reverse_state::grow_cache() {
-  std::vector<cached> old(std::size_t{2} << ++cache_bits_);
-  old.swap(cache_);
-  cache_misses_ = 0;
-  for (const cached& entry : old) {
-    if (entry.size == 0)
-      continue;
-    std::uint64_t hash = 0;
-    for (std::size_t k = 0; k < entry.size; ++k)
-      hash = hash_step(hash, entry.units[k]);
-    cached* set = &cache_[2 * set_of(hash, cache_bits_)];
-    set[set[0].size == 0 ? 0 : 1] = entry;
   }
 }
 

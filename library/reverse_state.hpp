@@ -73,7 +73,6 @@ private:
   bool converter_writes(std::string_view letter_code, std::u16string_view units);
   void report_disorder(converter::mark_disorder disorder, std::size_t length);
   void copy_unspelled(std::u16string_view syllable, std::string_view why = {});
-  void grow_cache();
   void write_tsheg();
   void no_form(char32_t character, std::uint64_t offset);
   void take_ewts_mark(char32_t character);
@@ -120,7 +119,6 @@ private:
   // The converter writes at most four units for each of a syllable's 127 codes.
   std::array<char16_t, 512> syllable_{};
   std::size_t syllable_size_ = 0;
-  std::uint64_t syllable_hash_ = 0;
   std::uint64_t syllable_column_ = 1;
   std::uint64_t syllable_offset_ = 0;
   // Where a syllable's plain spelling is tried: the converter's writing of it.
@@ -140,17 +138,28 @@ private:
   run no_form_;
   run invalid_;
 
-  // Syllables read before: real text has few different ones.
-  struct cached {
-    std::array<char16_t, 12> units{};
-    std::uint8_t size = 0;
+  // Syllables read before: real text has few different ones. A syllable of at most
+  // fifteen characters, all of the Tibetan block, is its key: the low bytes of its
+  // characters, eight in lo and seven in hi, and its length in the top byte of hi.
+  struct syllable_key {
+    std::uint64_t lo = 0, hi = 0;
+    bool operator==(const syllable_key&) const = default;
+  };
+  static constexpr std::size_t most_cached_units = 15;
+  struct alignas(64) cached {
+    syllable_key key;                // hi 0: an empty entry
+    std::array<char, 46> text{};     // the spelling
     std::uint8_t romanised_size = 0; // 0: a syllable without a spelling, copied
     converter::mark_disorder disorder = converter::mark_disorder::none; // reported each time
-    std::array<char, 30> romanised{};
   };
+  static syllable_key key_of(std::u16string_view units);
+  const cached* find(const syllable_key& key) const;
+  void remember(const syllable_key& key, std::string_view spelled,
+                converter::mark_disorder disorder);
+  void place(const cached& entry);
   std::vector<cached> cache_;
-  unsigned cache_bits_; // the cache holds 2 << cache_bits_ entries
-  std::size_t cache_misses_ = 0;
+  unsigned cache_bits_;          // the cache holds 1 << cache_bits_ entries
+  std::size_t cache_filled_ = 0; // entries that are not empty
 
   // Text that is no Tibetan, in brackets under ewts: whether one is open, the bytes in it,
   // and the spaces read in it not yet written (after its last character they are "_").
