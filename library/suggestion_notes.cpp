@@ -30,6 +30,15 @@ bool ends_syllable(char c) {
 
 } // namespace
 
+std::size_t suggestion_notes::kept_for(unsigned threads) noexcept {
+  constexpr std::size_t largest_part = (std::size_t{1} << 20) + (std::size_t{128} << 10);
+  if (threads == 1)
+    return kept;
+  // 0, as convert_in_parts takes it: as many as there are cores, up to 8.
+  const std::size_t most = threads == 0 ? 8 : std::min(threads, 8u);
+  return std::max(kept, (2 * most + 2) * largest_part);
+}
+
 void suggestion_notes::look(std::string_view bytes) {
   if (read_at_)
     return;
@@ -52,15 +61,15 @@ void suggestion_notes::keep(std::string_view bytes) {
   const std::lock_guard<std::mutex> guard(lock_);
 #endif
   while (!bytes.empty()) {
-    const std::size_t at = seen_ % kept;
-    if (ring_.size() < kept && at == ring_.size()) {
-      const std::size_t grown = std::min(kept - at, bytes.size());
+    const std::size_t at = seen_ % kept_;
+    if (ring_.size() < kept_ && at == ring_.size()) {
+      const std::size_t grown = std::min(kept_ - at, bytes.size());
       ring_.insert(ring_.end(), bytes.begin(), bytes.begin() + grown);
       bytes.remove_prefix(grown);
       seen_ += grown;
       continue;
     }
-    const std::size_t size = std::min(kept - at, bytes.size());
+    const std::size_t size = std::min(kept_ - at, bytes.size());
     std::copy_n(bytes.begin(), size, ring_.begin() + at);
     bytes.remove_prefix(size);
     seen_ += size;
@@ -77,7 +86,7 @@ bool suggestion_notes::held(std::uint64_t begin, std::uint64_t end, std::string&
     return false;
   // In at most two pieces: to the ring's end, and on from its start.
   out.resize(static_cast<std::size_t>(end - begin));
-  const std::size_t from = begin % kept;
+  const std::size_t from = begin % kept_;
   const std::size_t first = std::min(out.size(), ring_.size() - from);
   std::copy_n(ring_.begin() + from, first, out.begin());
   std::copy_n(ring_.begin(), out.size() - first, out.begin() + first);
