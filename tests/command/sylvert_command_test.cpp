@@ -720,9 +720,9 @@ TEST(Command, GivesTheSameWhereLinesFillAReadExactly) {
 // a line longer than a part (streamed through), after a byte-order mark, and never after
 // the 0x1A that ends the input.
 TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
-  std::string lines; // 150000 lines of 20 bytes, without a report
-  while (lines.size() < 3'000'000)
-    lines += "bkra shis bde legs/\n";
+  std::string lines; // 150000 lines without a report, after which the offsets of CR LF
+  for (int k = 0; k < 150'000; ++k) // line ends and of LF ones differ
+    lines += k % 2 == 0 ? "bkra shis bde legs/\r\n" : "bkra shis bde legs/\n";
   const struct {
     const char* name;
     std::string text;
@@ -753,13 +753,14 @@ TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
 
 // With --check, a rejected syllable's report suggests spellings, the same on any number of
 // threads and from a file (read again around a report) or a pipe (its last bytes kept):
-// after a byte-order mark, in a later part, in a long line, for a syllable with an a-chung
+// after a byte-order mark, in a later part, after CR LF line ends (whose CRs the reports'
+// offsets do not count), in a long line, for a syllable with an a-chung
 // whose report names its last part; none where no legal syllable is near, and none next to
 // a digit. Without --check the reports stay as they were.
 TEST(Command, SuggestsSpellingsInACheckOnAnyNumberOfThreads) {
-  std::string lines; // 150000 lines of 20 bytes, without a report
-  while (lines.size() < 3'000'000)
-    lines += "bkra shis bde legs/\n";
+  std::string lines; // 150000 lines without a report, after which the offsets of CR LF
+  for (int k = 0; k < 150'000; ++k) // line ends and of LF ones differ
+    lines += k % 2 == 0 ? "bkra shis bde legs/\r\n" : "bkra shis bde legs/\n";
   std::string long_line; // 1.5 MB, more than a part holds
   while (long_line.size() < 1'500'000)
     long_line += "ka ";

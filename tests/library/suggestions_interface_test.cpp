@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -58,14 +59,24 @@ TEST(SuggestionsInterface, AReportNotedFromTheTextAroundIt) {
 }
 
 TEST(SuggestionsInterface, TheSameNotesInChunksOrReadAgain) {
+  // Some lines end in CR LF, whose CRs (up to two) the reports' offsets do not count.
   std::string text = "\xEF\xBB\xBF";
+  const std::string_view ends[] = {"\n", "\r\n", "\r\r\n", "\r\r\r\n"};
   for (int k = 0; k < 20000; ++k)
-    text += k % 997 == 0 ? "bsgrubss khye'us ka\n" : "bkra shis bde legs/\n";
+    text += std::string(k % 997 == 0 ? "bsgrubss khye'us ka" : "bkra shis bde legs/") +
+            std::string(ends[k % 4]);
   std::vector<std::string> whole;
   for (const diagnostic_record& r : to_unicode(text, {output_format::utf8_lf}).diagnostics)
     whole.push_back(
         with_suggestions({r.kind, r.line, r.column, r.length, r.message, r.offset}, text));
   ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(whole.front(), "bsgrubss - Illegal tibetan syllable - bad postsuffix; did you mean: "
+                           "bsgrubs, bsgrubsa, bsgrubsu?");
+  // A run of three CRs keeps one, which is a syllable of its own ("\r - ... no vowel").
+  EXPECT_NE(std::find(whole.begin(), whole.end(),
+                      "'us - Illegal tibetan syllable - bad suffix; did you mean: khye'u, "
+                      "khye'usa, khye'usu?"),
+            whole.end());
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{4093}, text.size()}) {
     for (const bool again : {false, true}) {
       suggestion_notes notes;
