@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h> // pread
 #include <utility>
 #include <vector>
 
@@ -130,10 +131,23 @@ private:
              "Tibetan script in romanised input (use --from=unicode to romanise it)");
     };
     const output_sink output = [&](std::string_view bytes) { output_.write(bytes); };
+    // With --check, a rejected syllable's report suggests spellings: a regular file is read
+    // again around a report, so a clean text costs nothing; another input's last bytes are
+    // kept as they are read, as many as the conversion on jobs threads reads ahead.
+    suggestion_notes notes(true, jobs);
+    if (const off_t start = noting() && S_ISREG(info.st_mode) ? ftello(input) : -1; start >= 0)
+      notes.read_again_by(
+          [fd = fileno(input), start](std::uint64_t at, char* out, std::size_t size) {
+            const ssize_t got = pread(fd, out, size, start + static_cast<off_t>(at));
+            return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+          });
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       if (romanised())
         warn_of_script(d.line, d.column);
-      report(shown, d.line, d.column, d.message);
+      if (noting())
+        report(shown, d.line, d.column, notes.with_suggestions(d));
+      else
+        report(shown, d.line, d.column, d.message);
     };
     int read_error = 0;
     const auto read = [&](char* buffer, std::size_t capacity) -> std::size_t {
@@ -144,6 +158,8 @@ private:
         read_error = errno != 0 ? errno : EIO;
       if (romanised())
         script.look(buffer, got);
+      if (noting())
+        notes.look({buffer, got});
       if (chosen_.unicode)
         tibetan.look(buffer, got);
       else
@@ -217,6 +233,8 @@ private:
   }
 
   bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
+  // With --check, the report of a rejected syllable suggests spellings.
+  bool noting() const { return chosen_.check && romanised(); }
 
   parallel_kind parallel_kind_of() const {
     return chosen_.unicode       ? parallel_kind::reverse

@@ -28,17 +28,43 @@ bool ends_syllable(char c) {
          std::string_view(" /,{}()\n\r").find(c) != std::string_view::npos;
 }
 
+// Where the byte at offset of the text as a conversion reads it stands in text: after
+// the CRs before it that the conversion dropped, up to two before each line feed.
+std::uint64_t input_offset(std::string_view text, std::uint64_t offset) {
+  if (text.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(offset, text.size())))
+          .find('\r') == std::string_view::npos)
+    return offset;
+  std::uint64_t dropped = 0;
+  for (std::size_t feed = text.find('\n'); feed != std::string_view::npos;
+       feed = text.find('\n', feed + 1)) {
+    std::size_t run = 0;
+    while (run < 2 && run < feed && text[feed - 1 - run] == '\r')
+      ++run;
+    if (feed - run - dropped > offset)
+      break;
+    dropped += run;
+  }
+  return offset + dropped;
+}
+
 } // namespace
 
+std::size_t suggestion_notes::kept_for(unsigned threads) noexcept {
+  constexpr std::size_t largest_part = (std::size_t{1} << 20) + (std::size_t{128} << 10);
+  if (threads == 1)
+    return kept;
+  // 0, as convert_in_parts takes it: as many as there are cores, up to 8.
+  const std::size_t most = threads == 0 ? 8 : std::min(threads, 8u);
+  return std::max(kept, (2 * most + 2) * largest_part);
+}
+
 void suggestion_notes::look(std::string_view bytes) {
-  if (read_at_)
-    return;
   // A byte-order mark that begins an input is no part of the text the reports count in;
   // bytes that only begin one are.
-  while (text_starts_ && head_ < byte_order_mark.size() && !bytes.empty()) {
+  while (marked_ && head_ < byte_order_mark.size() && !bytes.empty()) {
     if (bytes.front() != byte_order_mark[head_]) {
       keep(byte_order_mark.substr(0, head_));
-      text_starts_ = false;
+      marked_ = false;
       break;
     }
     ++head_;
@@ -51,33 +77,66 @@ void suggestion_notes::keep(std::string_view bytes) {
 #if !defined(_LIBCPP_HAS_NO_THREADS)
   const std::lock_guard<std::mutex> guard(lock_);
 #endif
+  if (base_ == read_again) {
+    // The text read again is the input's bytes as long as no CR has come that the
+    // conversion may drop: from the first, the text is kept as the conversion reads it.
+    const std::size_t cr = bytes.find('\r');
+    seen_ += std::min(cr, bytes.size());
+    if (cr == std::string_view::npos)
+      return;
+    base_ = seen_;
+    bytes.remove_prefix(cr);
+  }
+  // The conversion drops up to two CRs before a line feed ("ka\r\n" reads as "ka\n"), and
+  // counts its reports' offsets without them: so are the bytes kept. A run of CRs at the
+  // end of the bytes waits for the byte after it.
   while (!bytes.empty()) {
-    const std::size_t at = seen_ % kept;
-    if (ring_.size() < kept && at == ring_.size()) {
-      const std::size_t grown = std::min(kept - at, bytes.size());
+    if (returns_ > 0) {
+      if (bytes.front() == '\r') {
+        ++returns_;
+        bytes.remove_prefix(1);
+        continue;
+      }
+      const std::size_t dropped = bytes.front() == '\n' ? std::min<std::size_t>(returns_, 2) : 0;
+      store(std::string(returns_ - dropped, '\r'));
+      returns_ = 0;
+    }
+    const std::size_t cr = std::min(bytes.find('\r'), bytes.size());
+    store(bytes.substr(0, cr));
+    if (cr < bytes.size()) {
+      returns_ = 1;
+      bytes.remove_prefix(cr + 1);
+    } else {
+      bytes = {};
+    }
+  }
+}
+
+void suggestion_notes::store(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t at = (seen_ - base_) % kept_;
+    if (ring_.size() < kept_ && at == ring_.size()) {
+      const std::size_t grown = std::min(kept_ - at, bytes.size());
       ring_.insert(ring_.end(), bytes.begin(), bytes.begin() + grown);
       bytes.remove_prefix(grown);
       seen_ += grown;
       continue;
     }
-    const std::size_t size = std::min(kept - at, bytes.size());
+    const std::size_t size = std::min(kept_ - at, bytes.size());
     std::copy_n(bytes.begin(), size, ring_.begin() + at);
     bytes.remove_prefix(size);
     seen_ += size;
   }
 }
 
-// end past the bytes looked at is taken as their end.
+// end past the bytes kept is taken as their end.
 bool suggestion_notes::held(std::uint64_t begin, std::uint64_t end, std::string& out) const {
-#if !defined(_LIBCPP_HAS_NO_THREADS)
-  const std::lock_guard<std::mutex> guard(lock_);
-#endif
   end = std::min(end, seen_);
-  if (begin > end || seen_ - begin > ring_.size())
+  if (base_ == read_again || begin < base_ || begin > end || seen_ - begin > ring_.size())
     return false;
   // In at most two pieces: to the ring's end, and on from its start.
   out.resize(static_cast<std::size_t>(end - begin));
-  const std::size_t from = begin % kept;
+  const std::size_t from = (begin - base_) % kept_;
   const std::size_t first = std::min(out.size(), ring_.size() - from);
   std::copy_n(ring_.begin() + from, first, out.begin());
   std::copy_n(ring_.begin(), out.size() - first, out.begin() + first);
@@ -110,7 +169,21 @@ std::string suggestion_notes::with_note(const diagnostic& report) {
   // The report's bytes and as many on each side as a syllable can take, or those there are.
   const std::uint64_t begin = report.offset - std::min<std::uint64_t>(report.offset, reach);
   const std::uint64_t end = report.offset + report.length + reach;
-  if (read_at_) {
+  if (!around(begin, end))
+    return message;
+  // Where the bytes kept end short of the text's own ends, a syllable that runs to their
+  // ends is longer than any that gets suggestions.
+  diagnostic within = report;
+  within.offset = report.offset - begin;
+  return with_note_in(within, around_);
+}
+
+// The text's bytes [begin, end) into around_, or those of them there are.
+bool suggestion_notes::around(std::uint64_t begin, std::uint64_t end) {
+#if !defined(_LIBCPP_HAS_NO_THREADS)
+  const std::lock_guard<std::mutex> guard(lock_);
+#endif
+  if (read_at_ && begin < base_) {
     if (text_starts_) { // is there a byte-order mark to count?
       std::array<char, byte_order_mark.size()> head{};
       skipped_ = read_at_(0, head.data(), head.size()) == head.size() &&
@@ -119,23 +192,24 @@ std::string suggestion_notes::with_note(const diagnostic& report) {
                      : 0;
       text_starts_ = false;
     }
-    around_.resize(static_cast<std::size_t>(end - begin));
+    // The input's own bytes up to the first CR, and those kept from there on.
+    const std::uint64_t read_end = std::min(end, base_);
+    around_.resize(static_cast<std::size_t>(read_end - begin));
     around_.resize(read_at_(begin + skipped_, around_.data(), around_.size()));
-  } else if (!held(begin, end, around_)) {
-    return message;
+    if (around_.size() == read_end - begin && end > base_ && held(base_, end, kept_bytes_))
+      around_ += kept_bytes_;
+    return true;
   }
-  // Where the bytes kept end short of the text's own ends, a syllable that runs to their
-  // ends is longer than any that gets suggestions.
-  diagnostic within = report;
-  within.offset = report.offset - begin;
-  return with_note_in(within, around_);
+  return held(begin, end, around_);
 }
 
 std::string suggestion_notes::with_note(const diagnostic& report, std::string_view text,
                                         bool text_starts) {
   if (text_starts && text.starts_with(byte_order_mark))
     text.remove_prefix(byte_order_mark.size());
-  return with_note_in(report, text);
+  diagnostic within = report;
+  within.offset = input_offset(text, report.offset);
+  return with_note_in(within, text);
 }
 
 std::string suggestion_notes::with_note_in(const diagnostic& report, std::string_view text) {

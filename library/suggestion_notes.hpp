@@ -41,8 +41,10 @@ namespace sylvert::library {
 class suggestion_notes {
 public:
   // text_starts as the conversion's option: a text that begins an input, whose UTF-8
-  // byte-order mark the conversion skips, and the offsets of its reports with it.
-  explicit suggestion_notes(bool text_starts = true) : text_starts_(text_starts) {}
+  // byte-order mark the conversion skips, and the offsets of its reports with it. threads:
+  // those of a conversion in parts, which reads ahead by up to two parts a thread.
+  explicit suggestion_notes(bool text_starts = true, unsigned threads = 1)
+      : kept_(kept_for(threads)), text_starts_(text_starts) {}
 
   // The next bytes of a text read in chunks.
   void look(std::string_view bytes);
@@ -53,7 +55,10 @@ public:
   // size bytes of the input from its offset (the byte-order mark included) and returns
   // their count.
   using reader = std::function<std::size_t(std::uint64_t offset, char* out, std::size_t size)>;
-  void read_again_by(reader read_at) { read_at_ = std::move(read_at); }
+  void read_again_by(reader read_at) {
+    read_at_ = std::move(read_at);
+    base_ = read_again;
+  }
 
   // The report's message without its frame of line feeds, with the note where there are
   // suggestions: from the bytes looked at, or from text, the whole text reported on
@@ -62,23 +67,33 @@ public:
   std::string with_note(const diagnostic& report, std::string_view text, bool text_starts);
 
   static constexpr std::size_t kept = std::size_t{2} << 20;
+  // The bytes kept for a conversion in parts on threads threads: 2 MiB, or two parts a
+  // thread and two more, a part at most a line of 1 MiB and a part's 128 KiB.
+  static std::size_t kept_for(unsigned threads) noexcept;
 
 private:
   // Bytes [begin, end) of the text looked at into out, if they are still kept.
   bool held(std::uint64_t begin, std::uint64_t end, std::string& out) const;
 
   void keep(std::string_view bytes);
+  void store(std::string_view bytes);
+  bool around(std::uint64_t begin, std::uint64_t end);
   std::string with_note_in(const diagnostic& report, std::string_view text);
   const suggestions& suggest(std::string_view syllable);
 
   reader read_at_;
+  std::size_t kept_;
   bool text_starts_;
-  std::size_t head_ = 0;
-  std::size_t skipped_ = 0; // the byte-order mark before the text read again   // the first bytes
-                            // of the text looked at, while they may be a mark
-  std::vector<char> ring_;  // grows to kept, then the oldest bytes are overwritten
-  std::uint64_t seen_ = 0;
-  std::string around_;
+  bool marked_ = text_starts_; // the bytes looked at may begin with a byte-order mark
+  std::size_t head_ = 0;       // the first bytes looked at, while they may be one
+  std::size_t skipped_ = 0;    // the byte-order mark before the text read again
+  // Where the bytes kept begin in the text: read_again while the text is read again.
+  static constexpr std::uint64_t read_again = ~std::uint64_t{0};
+  std::uint64_t base_ = 0;
+  std::vector<char> ring_;  // grows to kept_, then the oldest bytes are overwritten
+  std::uint64_t seen_ = 0;  // the text's bytes looked at, as the conversion reads them
+  std::size_t returns_ = 0; // CRs at the end of the bytes looked at, not yet kept
+  std::string around_, kept_bytes_;
   struct remembered {
     suggestion syllable;
     suggestions found;

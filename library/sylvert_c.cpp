@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 struct sylvert_handle {
   std::unique_ptr<sylvert::conversion> object;
@@ -152,6 +153,25 @@ sylvert::options settings_of(const sylvert_options& chosen) {
   return settings;
 }
 
+bool is_bytes(const char* data, std::size_t size) {
+  return size == 0 || (data != nullptr && size <= static_cast<std::size_t>(PTRDIFF_MAX) &&
+                       reinterpret_cast<std::uintptr_t>(data) <= UINTPTR_MAX - size);
+}
+
+// Runs a call that may find no memory, where exceptions are.
+template <typename Action> sylvert_status without_throwing(Action&& action) {
+#if defined(__cpp_exceptions)
+  try {
+    action();
+  } catch (const std::bad_alloc&) {
+    return SYLVERT_OUT_OF_MEMORY;
+  }
+#else
+  action();
+#endif
+  return SYLVERT_OK;
+}
+
 } // namespace
 
 extern "C" {
@@ -266,6 +286,41 @@ void sylvert_free(sylvert_handle* handle) {
   if (handle != nullptr && handle->busy)
     return;
   delete handle;
+}
+
+sylvert_status sylvert_suggest_spellings(const char* syllable, size_t size, sylvert_write_fn write,
+                                         void* user) {
+  if (write == nullptr || !is_bytes(syllable, size))
+    return SYLVERT_INVALID_ARGUMENT;
+  std::vector<std::string> spellings;
+  const sylvert_status status = without_throwing([&] {
+    spellings = sylvert::suggest_spellings({size == 0 ? "" : syllable, size});
+  });
+  for (const std::string& spelling : spellings)
+    write(user, spelling.data(), spelling.size());
+  return status;
+}
+
+sylvert_status sylvert_with_suggestions(const sylvert_diagnostic* report, const char* text,
+                                        size_t size, int text_starts, sylvert_write_fn write,
+                                        void* user) {
+  if (report == nullptr || write == nullptr || !is_bytes(text, size) ||
+      !is_bytes(report->message, report->message_size))
+    return SYLVERT_INVALID_ARGUMENT;
+  const sylvert::diagnostic d{
+      static_cast<sylvert::diagnostic_kind>(report->kind),
+      report->line,
+      report->column,
+      report->length,
+      {report->message_size == 0 ? "" : report->message, report->message_size},
+      report->offset};
+  std::string message;
+  const sylvert_status status = without_throwing([&] {
+    message = sylvert::with_suggestions(d, {size == 0 ? "" : text, size}, text_starts != 0);
+  });
+  if (status == SYLVERT_OK)
+    write(user, message.data(), message.size());
+  return status;
 }
 
 const char* sylvert_version(void) { return sylvert::version(); }

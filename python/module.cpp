@@ -15,6 +15,9 @@
 #include <sylvert/sylvert.hpp>
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
 
 namespace py = pybind11;
 
@@ -39,4 +42,11 @@ PYBIND11_MODULE(_sylvert, module) {
              py::arg("source"), py::arg("destination"), py::arg("direction"), py::arg("encoding"),
              py::arg("ewts"), py::arg("reports"), py::arg("normalize"), py::arg("on_diagnostic"),
              py::pos_only());
+  module.def(
+      "suggest_spellings",
+      [](const py::str& syllable) {
+        return sylvert::suggest_spellings(py::cast<std::string>(syllable));
+      },
+      "suggest_spellings(syllable, /)\n--\n\nWhat sylvert.suggest_spellings does.",
+      py::arg("syllable"), py::pos_only());
 }

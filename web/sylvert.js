@@ -297,6 +297,25 @@ export function withoutFrame(message) {
   return utf8.decode(new Uint8Array(exports_.memory.buffer, shown, shownSize));
 }
 
+// Spellings for a rejected syllable (a string): up to three legal syllables one slip
+// away from it, the likeliest first, as the command's --check suggests them:
+// suggestSpellings('bsgrubss') gives ['bsgrubs', 'bsgrubsa', 'bsgrubsu']. None for a legal
+// syllable, for text that is not one syllable ('ka ga') and for one longer than 24 bytes.
+let spellings = [];
+const spellingSlot = tableSlot((user, data, size) => {
+  spellings.push(utf8.decode(new Uint8Array(exports_.memory.buffer, data, size)));
+}, 3);
+export function suggestSpellings(syllable) {
+  const bytes = encoder.encode(syllable);
+  const pointer = inputBuffer(bytes.length);
+  new Uint8Array(exports_.memory.buffer, pointer, bytes.length).set(bytes);
+  spellings = [];
+  const status = exports_.sylvert_suggest_spellings(pointer, bytes.length, spellingSlot, 0);
+  if (status !== 0)
+    throw new RangeError(`sylvert: ${cString(exports_.sylvert_status_message(status))}`);
+  return spellings;
+}
+
 // A part of a text cut after line feeds into parts that several converters (a page's
 // workers) convert at once, by the rules of the library's conversion in parts: the parts'
 // outputs joined in order, and their reports placed after the lines and text bytes of the

@@ -177,6 +177,27 @@ SYLVERT_API sylvert_status sylvert_convert_in_parts(int conversion, const sylver
                                                     sylvert_write_fn write,
                                                     sylvert_report_fn report, void* user);
 
+/* Spellings for a rejected syllable: up to three legal syllables one slip away from its
+ * romanised text (a letter, ".", "+" or "'" inserted, removed or replaced, or two
+ * neighbours swapped), each passed to write(user, spelling, size) in turn, the likeliest
+ * first: "bsgrubss" gives bsgrubs, bsgrubsa, bsgrubsu. None for a legal syllable, for text
+ * that is not one syllable ("ka ga") and for one longer than 24 bytes. A spelling is valid
+ * during its call. SYLVERT_INVALID_ARGUMENT for a null write, or a null syllable with a
+ * size; SYLVERT_OUT_OF_MEMORY. */
+SYLVERT_API sylvert_status sylvert_suggest_spellings(const char* syllable, size_t size,
+                                                     sylvert_write_fn write, void* user);
+/* A report's message without the line feeds that frame it, and, for a rejected syllable,
+ * the spellings suggested for it, as sylvert --check shows it: "bsgrubss - Illegal tibetan
+ * syllable - bad postsuffix; did you mean: bsgrubs, bsgrubsa, bsgrubsu?", passed to
+ * write(user, message, size) once. The report names the failing part of its syllable
+ * ("'us" of khye'us): the syllable is found in text, the romanised text reported on (the
+ * report's offset counts in it, after a byte-order mark that begins it where text_starts
+ * is non-zero). SYLVERT_INVALID_ARGUMENT for a null report or write, or a null text with
+ * a size; SYLVERT_OUT_OF_MEMORY. */
+SYLVERT_API sylvert_status sylvert_with_suggestions(const sylvert_diagnostic* report,
+                                                    const char* text, size_t size, int text_starts,
+                                                    sylvert_write_fn write, void* user);
+
 /* "1.0.0" */
 SYLVERT_API const char* sylvert_version(void);
 /* A short English text for a status. */

@@ -240,6 +240,55 @@ SYLVERT_API const char* version() noexcept;
 // "invalid_encoding" and so on, the enumerator's own name.
 SYLVERT_API const char* kind_name(diagnostic_kind kind) noexcept;
 
+// Spellings for a rejected syllable: up to three legal syllables one slip away from its
+// romanised text (a letter, ".", "+" or "'" inserted, removed or replaced, or two
+// neighbours swapped), the likeliest first: "bsgrubss" gives bsgrubs, bsgrubsa, bsgrubsu.
+// They are ranked by how common the slip is, how Tibetan the spelling looks and how often
+// the syllable comes in running text. None for a legal syllable, for text that is not one
+// syllable ("ka ga", "ka/") and for one longer than 24 bytes. About 0.1 ms a syllable.
+SYLVERT_API std::vector<std::string> suggest_spellings(std::string_view romanised_syllable);
+
+// A report's message without its frame (as without_frame), and, for a rejected syllable,
+// the spellings suggested for it, as sylvert --check shows it: "bsgrubss - Illegal tibetan
+// syllable - bad postsuffix; did you mean: bsgrubs, bsgrubsa, bsgrubsu?". A report names
+// the failing part of its syllable ("'us" of khye'us), so the syllable is found in text,
+// the romanised text reported on (the report's offset counts in it, after a byte-order
+// mark that begins it where text_starts is set, as options::text_starts). A syllable next
+// to a digit or a sign other than a space, "/", ",", a bracket, a line end or a character
+// that is not ASCII gets no note: there the converter's syllable may not be the one typed.
+SYLVERT_API std::string with_suggestions(const diagnostic& report, std::string_view text,
+                                         bool text_starts = true);
+
+// The same for a text that is read in chunks, as a conversion reads it: the notes look at
+// the chunks and keep the last of them, enough for the reports a conversion makes on up to
+// threads threads (as convert_in_parts; 1 for one conversion), or read the text again
+// where it can be. The same notes however the text is cut. The chunks may be looked at on
+// another thread than the reports come on (a pipeline's source runs on the normaliser's
+// thread); one object serves one text.
+class SYLVERT_API suggestion_notes {
+public:
+  explicit suggestion_notes(bool text_starts = true, unsigned threads = 1);
+  ~suggestion_notes();
+  suggestion_notes(suggestion_notes&&) noexcept;
+  suggestion_notes& operator=(suggestion_notes&&) noexcept;
+
+  // The next bytes of the text.
+  void look(std::string_view bytes);
+  // Where the text can be read again at any time (a regular file), the bytes around a
+  // report are read from there when it comes, and look keeps nothing: a clean text costs
+  // nothing. read_at(offset, out, size) fills out with up to size bytes of the input from
+  // offset on (a byte-order mark counted) and returns their count.
+  using reader = std::function<std::size_t(std::uint64_t offset, char* out, std::size_t size)>;
+  void read_again_by(reader read_at);
+  // The report's message, with the note where there are suggestions (as with_suggestions).
+  std::string with_suggestions(const diagnostic& report);
+
+  struct state;
+
+private:
+  std::unique_ptr<state> state_;
+};
+
 // For front ends: what a program that shows the reports or writes the output itself
 // needs of the library's ways, so that it follows them without a copy of its own.
 

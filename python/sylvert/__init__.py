@@ -21,7 +21,8 @@ to_unicode(text) and to_romanised(text) convert a str (or bytes) at once;
 convert_file(source, destination) streams a file of any size, either way. Each
 call is independent: threads may convert at once, and large texts are converted
 without the GIL, in parts, between which a Ctrl-C (SIGINT) raises
-KeyboardInterrupt at once.
+KeyboardInterrupt at once. suggest_spellings(syllable) gives the spellings
+likeliest meant by a rejected syllable.
 """
 
 # The functions are Python's own, over the extension sylvert._sylvert, so that they have
@@ -36,7 +37,7 @@ from sylvert import _sylvert
 from sylvert._sylvert import Diagnostic, Result, __version__
 
 __all__ = ["Diagnostic", "DiagnosticKind", "Direction", "Encoding", "Reports", "Result",
-           "convert_file", "to_romanised", "to_unicode"]
+           "convert_file", "suggest_spellings", "to_romanised", "to_unicode"]
 
 DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
                          "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
@@ -202,3 +203,21 @@ def convert_file(source: _Source, destination: _Destination, *,
     """
     return _sylvert.convert_file(source, destination, direction, encoding, ewts, reports,
                                  normalize, on_diagnostic)
+
+
+def suggest_spellings(syllable: str) -> list[str]:
+    """Spellings for a rejected syllable, the likeliest first.
+
+    Up to three legal syllables one slip away from the romanised syllable (a
+    letter, ".", "+" or "'" inserted, removed or replaced, or two neighbours
+    swapped), as the sylvert command's --check suggests them:
+
+        >>> import sylvert
+        >>> sylvert.suggest_spellings("bsgrubss")
+        ['bsgrubs', 'bsgrubsa', 'bsgrubsu']
+
+    None (an empty list) for a legal syllable, for text that is not one syllable
+    ("ka ga") and for one longer than 24 bytes. Raises TypeError for a syllable
+    that is not a str.
+    """
+    return _sylvert.suggest_spellings(syllable)

@@ -44,6 +44,10 @@ const std::string kax_inline = "\u0F40\u0F0B\nkadz - Illegal tibetan syllable - 
                                "\u0F0B\u0F56\u0F7C\u0F51\u0F0B\n";
 const std::string text_reports = "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix\n"
                                  "text.txt:2:8: B - illegal upper case - converting to lower\n";
+// With --check, a rejected syllable's report suggests spellings one slip away.
+const std::string checked_reports =
+    "text.txt:2:4: kadz - Illegal tibetan syllable - bad suffix; did you mean: ka, kar, kad?\n"
+    "text.txt:2:8: B - illegal upper case - converting to lower\n";
 const std::string usage_hint = "Try 'sylvert --help' for more information.\n";
 // The lines after the reports of a standard input that looks binary, or Tibetan already.
 const std::string binary_hint =
@@ -68,7 +72,7 @@ std::vector<command_case> command_cases() {
        text_reports,
        0},
       {"quiet", {"-q", "text.txt"}, "", text_utf8 + kax_inline, "", 0},
-      {"check", {"--check", "text.txt"}, "", "", text_reports, 1},
+      {"check", {"--check", "text.txt"}, "", "", checked_reports, 1},
       {"check of a clean text", {"-c"}, "bkra shis/\n", "", "", 0},
       {"check, quiet", {"-cq", "text.txt"}, "", "", "", 1},
       {"crlf", {"--crlf"}, "ka\nga/\n", "\u0F40\u0F0B\r\n\u0F42\u0F0D\r\n", "", 0},
@@ -434,7 +438,8 @@ TEST(Command, ShowsControlsInNamesEscaped) {
       {{"--check", "a\x1b"
                    "b\xC2\x9B"
                    "c.txt"},
-       escaped + ":1:1: kadz - Illegal tibetan syllable - bad suffix\n"},
+       escaped +
+           ":1:1: kadz - Illegal tibetan syllable - bad suffix; did you mean: ka, kar, kad?\n"},
       {{"n\ro.txt"}, "sylvert: n\\x0do.txt: No such file or directory\n"},
       {{"-o", "no/\x1b[2J.txt", "-"}, "sylvert: no/\\x1b[2J.txt: No such file or directory\n"},
       {{"--b\x1b]0;t\a"}, "sylvert: unknown option '--b\\x1b]0;t\\x07'\n" + usage_hint},
@@ -715,9 +720,9 @@ TEST(Command, GivesTheSameWhereLinesFillAReadExactly) {
 // a line longer than a part (streamed through), after a byte-order mark, and never after
 // the 0x1A that ends the input.
 TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
-  std::string lines; // 150000 lines of 20 bytes, without a report
-  while (lines.size() < 3'000'000)
-    lines += "bkra shis bde legs/\n";
+  std::string lines; // 150000 lines without a report, after which the offsets of CR LF
+  for (int k = 0; k < 150'000; ++k) // line ends and of LF ones differ
+    lines += k % 2 == 0 ? "bkra shis bde legs/\r\n" : "bkra shis bde legs/\n";
   const struct {
     const char* name;
     std::string text;
@@ -744,6 +749,47 @@ TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
       EXPECT_TRUE(many.err == one.err) << c.name << " " << jobs << ": the reports differ";
     }
   }
+}
+
+// With --check, a rejected syllable's report suggests spellings, the same on any number of
+// threads and from a file (read again around a report) or a pipe (its last bytes kept):
+// after a byte-order mark, in a later part, after CR LF line ends (whose CRs the reports'
+// offsets do not count), in a long line, for a syllable with an a-chung
+// whose report names its last part; none where no legal syllable is near, and none next to
+// a digit. Without --check the reports stay as they were.
+TEST(Command, SuggestsSpellingsInACheckOnAnyNumberOfThreads) {
+  std::string lines; // 150000 lines without a report, after which the offsets of CR LF
+  for (int k = 0; k < 150'000; ++k) // line ends and of LF ones differ
+    lines += k % 2 == 0 ? "bkra shis bde legs/\r\n" : "bkra shis bde legs/\n";
+  std::string long_line; // 1.5 MB, more than a part holds
+  while (long_line.size() < 1'500'000)
+    long_line += "ka ";
+  const std::string text = "\xEF\xBB\xBF"
+                           "bsgrubss ka\n" +
+                           lines + "qqqq 3kadz khye'us\n" + long_line + "sangss/\n" + lines;
+  const std::string bad_postsuffix = " - Illegal tibetan syllable - bad postsuffix";
+  const auto expected = [&](const std::string& in) {
+    return in + ":1:1: bsgrubss" + bad_postsuffix +
+           "; did you mean: bsgrubs, bsgrubsa, bsgrubsu?\n" + in +
+           ":150002:1: tstststs - Illegal tibetan syllable - no vowel\n" + in +
+           ":150002:7: kadz - Illegal tibetan syllable - bad suffix\n" + in +
+           ":150002:16: 'us - Illegal tibetan syllable - bad suffix; did you mean: khye'u, "
+           "khye'usa, khye'usu?\n" +
+           in + ":150003:1500001: sangss" + bad_postsuffix + "; did you mean: sangs?\n";
+  };
+  temp_dir dir;
+  write_file(dir.file("in.txt"), text);
+  for (const char* jobs : {"-j1", "-j2", "-j4"}) {
+    const run_result checked = run_program(sylvert, {"--check", jobs, "in.txt"}, "", dir.path());
+    EXPECT_EQ(checked.err, expected("in.txt")) << jobs;
+    EXPECT_EQ(checked.status, 1);
+    const run_result piped =
+        run_shell("cat in.txt | '" + sylvert + "' --check " + jobs + " -", "", dir.path());
+    EXPECT_EQ(piped.err, expected("<stdin>")) << jobs << " piped";
+    EXPECT_EQ(piped.status, 1);
+  }
+  const run_result converted = run_program(sylvert, {"--reports=none", "in.txt"}, "", dir.path());
+  EXPECT_EQ(converted.err.find("did you mean"), std::string::npos);
 }
 
 // The way forward's hints look at the first 64 KiB of an input, up to the 0x1A that ends it;

@@ -7,8 +7,8 @@ import { test } from 'node:test';
 import { generatedText, generatedTibetan, haveNative, native, numbers, pageDir, samplePath,
   sharedData } from './native.mjs';
 
-const { toUnicode, toRomanised, Converter, TextPart, kinds, version, withoutFrame } =
-  await import(`${pageDir}/sylvert.js`);
+const { toUnicode, toRomanised, Converter, TextPart, kinds, version, withoutFrame,
+  suggestSpellings } = await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
 
 // The command's options for the Converter's.
@@ -315,6 +315,13 @@ test('a text cut into parts of any size by TextPart\'s rules converts as one tex
       assert.deepEqual(result.diagnostics, whole.diagnostics);
     }
   }
+});
+
+test('suggestSpellings gives the spellings of a rejected syllable, the likeliest first', () => {
+  for (const [syllable, spellings] of [['bsgrubss', ['bsgrubs', 'bsgrubsa', 'bsgrubsu']],
+    ["mkhas'", ['mkhas', "mkha'", "mkha's"]], ['sangss', ['sangs']], ['bsgrubs', []],
+    ['ka ga', []], ['', []], ['ཀཀ', []], ['b'.repeat(25), []]])
+    assert.deepEqual(suggestSpellings(syllable), spellings, syllable);
 });
 
 test('withoutFrame takes away the line feeds and spaces around a report alone', () => {

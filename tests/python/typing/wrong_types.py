@@ -16,3 +16,5 @@ kind: int = sylvert.to_unicode("ka kax").diagnostics[0].kind  # rejected
 sylvert.to_unicode("ka").text.decode()  # rejected
 len(sylvert.convert_file("in.txt", "out.txt", on_diagnostic=print))  # rejected
 sylvert.convert_file("in.txt", "out.txt", on_diagnostic=str.upper)  # rejected
+sylvert.suggest_spellings(b"bsgrubss")  # rejected
+first: bytes = sylvert.suggest_spellings("bsgrubss")[0]  # rejected
