@@ -104,4 +104,23 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
   }
 }
 
+namespace {
+
+// A reporter that only counts: the reports on a spelling tried are no text.
+class counting_reporter final : public reporter {
+  void deliver(const report&, code_buffer&) override {}
+  void write_dropped(std::string_view, code_buffer&) override {}
+};
+
+} // namespace
+
+bool writes_without_report(std::string_view syllable, code_buffer& piece) {
+  if (syllable.size() > longest_syllable)
+    return false;
+  piece.clear();
+  counting_reporter reports;
+  analyse_syllable(syllable, piece, reports);
+  return reports.count() == 0;
+}
+
 } // namespace sylvert::converter

@@ -17,4 +17,9 @@ namespace sylvert::converter {
 // on their own are written as themselves.
 void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& reports);
 
+// Whether a spelling tried (by the way back, by the suggestions) is legal: piece is
+// cleared and given the syllable's code units, and nothing is reported. A syllable longer
+// than the converter takes is not.
+bool writes_without_report(std::string_view syllable, code_buffer& piece);
+
 } // namespace sylvert::converter

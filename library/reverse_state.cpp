@@ -149,12 +149,6 @@ constexpr bool needs_escape(char32_t c) {
   return (c < 0x20 && c != U'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFEFF;
 }
 
-// A reporter that only counts: the converter's reports on a spelling tried are no text.
-class counting_reporter final : public converter::reporter {
-  void deliver(const converter::report&, converter::code_buffer&) override {}
-  void write_dropped(std::string_view, converter::code_buffer&) override {}
-};
-
 } // namespace
 
 reverse_state::reverse_state(const reverse_settings& settings, common::byte_sink output,
@@ -787,14 +781,9 @@ void reverse_state::report_disorder(converter::mark_disorder disorder, std::size
 
 // Whether the converter writes letter_code as exactly units, without a report.
 bool reverse_state::converter_writes(std::string_view letter_code, std::u16string_view units) {
-  if (letter_code.size() > converter::longest_syllable)
-    return false;
   if (!written_)
     written_ = std::make_unique<converter::code_buffer>();
-  written_->clear();
-  counting_reporter reports;
-  converter::analyse_syllable(letter_code, *written_, reports);
-  return reports.count() == 0 && written_->view() == units;
+  return converter::writes_without_report(letter_code, *written_) && written_->view() == units;
 }
 
 // A syllable that no romanised text writes, such as U+0F66 U+0F71 U+0F7C (two vowel

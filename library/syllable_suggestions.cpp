@@ -148,12 +148,6 @@ const trigram_model& letter_model() {
   return model;
 }
 
-// A reporter that only counts: the reports on a spelling tried are no text.
-class counting_reporter final : public converter::reporter {
-  void deliver(const converter::report&, converter::code_buffer&) override {}
-  void write_dropped(std::string_view, converter::code_buffer&) override {}
-};
-
 // What an edit may insert or put in a letter's place: the small letters, the capitals
 // that begin a spelling of the romanisation (T, D, N, Sh: the retroflex letters; M, H: the
 // marks; A, I, U: the long vowels; not K, which is only kha lowered), and
@@ -273,14 +267,9 @@ bool syllable_suggester::letter_code(std::string_view romanised, char* out,
 }
 
 bool syllable_suggester::legal_code(std::string_view letter_code) {
-  if (letter_code.size() > converter::longest_syllable)
-    return false;
   if (!written_)
     written_ = std::make_unique<converter::code_buffer>();
-  written_->clear();
-  counting_reporter reports;
-  converter::analyse_syllable(letter_code, *written_, reports);
-  return reports.count() == 0;
+  return converter::writes_without_report(letter_code, *written_);
 }
 
 bool syllable_suggester::legal(std::string_view romanised) {
