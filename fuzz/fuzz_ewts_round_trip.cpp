@@ -10,6 +10,7 @@
 // input tests a text.
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/reverse_in_pieces.hpp"
 
 #include <sylvert/sylvert.hpp>
 
@@ -70,15 +71,6 @@ std::string as_utf8(std::string_view bytes) {
   return text;
 }
 
-std::string back_in_pieces(std::string_view text, std::size_t piece) {
-  std::string out;
-  reverse_stage back([&](std::string_view bytes) { out.append(bytes); }, {}, ewts);
-  for (std::size_t at = 0; at < text.size(); at += piece)
-    back.feed(text.substr(at, piece));
-  back.finish();
-  return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (forward.text != text)
     fail("the way back and forth changes the text");
   const std::size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
-  if (back_in_pieces(text, piece) != back.text)
+  if (fuzz::reverse_in_pieces(text, piece, ewts).text != back.text)
     fail("the way back in pieces differs from the whole text");
   return 0;
 }

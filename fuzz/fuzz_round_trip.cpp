@@ -14,6 +14,7 @@
 // back copies or rereads what has no spelling, so only the last holds.
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/reverse_in_pieces.hpp"
 
 #include <sylvert/sylvert.hpp>
 
@@ -39,20 +40,6 @@ std::string everything(const result& r) {
   return all;
 }
 
-result reverse_in_pieces(std::string_view text, std::size_t piece) {
-  result out;
-  reverse_stage back([&](std::string_view bytes) { out.text.append(bytes); },
-                     [&](const diagnostic& d) {
-                       out.diagnostics.push_back(
-                           {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
-                     },
-                     utf8);
-  for (std::size_t at = 0; at < text.size(); at += piece)
-    back.feed(text.substr(at, piece));
-  back.finish();
-  return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const result whole = to_romanised(bytes, utf8);
   const std::size_t piece = size > 0 ? 1 + data[0] % 7 : 1;
-  if (everything(reverse_in_pieces(bytes, piece)) != everything(whole))
+  if (everything(fuzz::reverse_in_pieces(bytes, piece, utf8)) != everything(whole))
     fail("the way back in pieces differs from the whole text");
 
   const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
