@@ -82,7 +82,7 @@ const reportSlot = tableSlot((user, diagnostic) => live.get(user).report(diagnos
 
 export const kinds = Object.freeze(['upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',
   'bad_postsuffix', 'bad_prefix_cluster', 'no_romanised_form', 'invalid_encoding',
-  'mark_order']);
+  'mark_order', 'sanskrit']);
 const formats = { utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
 const romanisedFormats = { utf8: 1, 'utf8-crlf': 2 }; // the way back writes ASCII, or UTF-8
 const reportModes = { inline: 0, none: 1 };
