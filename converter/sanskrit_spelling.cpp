@@ -16,6 +16,20 @@ constexpr std::string_view tibetan_only = "'Zz.";
 // G v D B J and kssa F, the long vowels and diphthongs, the vocalic r and l, M and H.
 constexpr std::string_view sanskrit_signs = "VWXYLSGvDBJFAIUEO\x1B\x11\x18\x19MH";
 
+// The aspirates and kssa stacked with "+" (g+ha, d+ha, b+ha, dz+ha, D+ha, k+Sha) are the
+// same letters as gha, dha, bha, dzha, Dha, kSha: Sanskrit's too.
+bool spells_an_aspirate(std::string_view syllable) {
+  for (std::size_t k = 0; k + 2 < syllable.size(); ++k) {
+    if (syllable[k + 1] != '+')
+      continue;
+    const char first = syllable[k], second = syllable[k + 2];
+    if ((second == 'h' && std::string_view("gdbxX").find(first) != std::string_view::npos) ||
+        (first == 'k' && second == 'S'))
+      return true;
+  }
+  return false;
+}
+
 bool consonant(char code) {
   return !has_class(code, vowel | stack) && code != 'M' && code != 'H' &&
          letter_positions[static_cast<unsigned char>(code)] >= 0;
@@ -69,7 +83,8 @@ sanskrit_reading read_as_sanskrit(std::string_view syllable, code_buffer& trial)
     }
   }
   found.pluses = 0;
-  found.sanskrit = syllable.find_first_of(sanskrit_signs) != std::string_view::npos;
+  found.sanskrit = syllable.find_first_of(sanskrit_signs) != std::string_view::npos ||
+                   spells_an_aspirate(syllable);
   return found;
 }
 

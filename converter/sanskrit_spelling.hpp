@@ -9,7 +9,7 @@
 //  1. holds a sign that only Sanskrit writes: a retroflex letter (T, Th, D, Dh, N, Sh), an
 //     aspirate written as one letter (gh, jh, dh, bh, dzh, kSh), a long vowel (A, I, U),
 //     ai, au, the vocalic r-i, r-I, l-i, l-I, the anusvara M or the visarga H (phaT, paN,
-//     hUM); or
+//     hUM), or one of those aspirates stacked with "+" (g+han, b+hal); or
 //  2. is legal once the letters between two of its vowels are stacked with "+", where no
 //     Tibetan syllable stacks (ratna as rat+na, tantra as tan+tra, padma as pad+ma):
 //     the "+" after the first of those letters, or else between each of them.
