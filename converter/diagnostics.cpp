@@ -75,7 +75,7 @@ void reporter::report_spelling(report_kind kind, std::string_view failing, std::
   report_kind told = kind;
   if (tells_sanskrit) {
     if (!trial_)
-      trial_ = std::make_unique<code_buffer>();
+      trial_.reset(new code_buffer); // its units are written before they are read
     if (read_as_sanskrit(whole, *trial_).sanskrit)
       told = report_kind::sanskrit;
   }

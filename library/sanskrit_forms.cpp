@@ -57,7 +57,7 @@ std::string sanskrit_forms::stacked(std::string_view romanised) {
   if (!syllable.read(romanised))
     return {};
   if (!trial_)
-    trial_ = std::make_unique<converter::code_buffer>();
+    trial_.reset(new converter::code_buffer); // its units are written before they are read
   const converter::sanskrit_reading found = converter::read_as_sanskrit(syllable.view(), *trial_);
   if (!found.sanskrit || found.pluses == 0)
     return {};
