@@ -33,6 +33,9 @@ constexpr const char* usage_text =
     "                             syllable stood; none: the syllable as written instead,\n"
     "                             the report on the error stream only\n"
     "  -c, --check              convert nothing, list the problems; status 1 if any\n"
+    "      --no-sanskrit-reports  no reports of rejected syllables that are Sanskrit\n"
+    "                             (phaT, ratna for rat+na) on the error stream, nor in\n"
+    "                             --check's count; the text is converted as ever\n"
     "  -q, --quiet              no reports on the error stream\n"
     "      --progress           a progress line, when the error stream is a terminal\n"
     "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
@@ -71,7 +74,8 @@ enum long_only : int {
   reports_option,
   ewts_option,
   progress_option,
-  normalize_option
+  normalize_option,
+  no_sanskrit_reports_option
 };
 
 } // namespace
@@ -84,6 +88,7 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"crlf", no_argument, nullptr, crlf_option},
       {"reports", required_argument, nullptr, reports_option},
       {"check", no_argument, nullptr, 'c'},
+      {"no-sanskrit-reports", no_argument, nullptr, no_sanskrit_reports_option},
       {"quiet", no_argument, nullptr, 'q'},
       {"ewts", no_argument, nullptr, ewts_option},
       {"normalize", required_argument, nullptr, normalize_option},
@@ -120,6 +125,9 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       break;
     case 'c':
       chosen.check = true;
+      break;
+    case no_sanskrit_reports_option:
+      chosen.sanskrit_reports = false;
       break;
     case 'q':
       chosen.quiet = true;

@@ -18,6 +18,7 @@ struct settings {
   bool crlf = false;               // --crlf
   bool reports_in_text = true;     // --reports=inline (the default) or none
   bool check = false;              // --check
+  bool sanskrit_reports = true;    // --no-sanskrit-reports leaves them out
   bool quiet = false;              // --quiet
   bool ewts = false;               // --ewts
   unicode_form normalize = unicode_form::as_written; // --normalize=nfd or nfc

@@ -144,6 +144,8 @@ private:
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       if (romanised())
         warn_of_script(d.line, d.column);
+      if (!chosen_.sanskrit_reports && d.kind == diagnostic_kind::sanskrit)
+        return;
       if (noting())
         report(shown, d.line, d.column, notes.with_suggestions(d));
       else

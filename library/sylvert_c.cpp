@@ -111,6 +111,7 @@ SYLVERT_SAME_VALUE(SYLVERT_BAD_PREFIX_CLUSTER, sylvert::diagnostic_kind::bad_pre
 SYLVERT_SAME_VALUE(SYLVERT_NO_ROMANISED_FORM, sylvert::diagnostic_kind::no_romanised_form);
 SYLVERT_SAME_VALUE(SYLVERT_INVALID_ENCODING, sylvert::diagnostic_kind::invalid_encoding);
 SYLVERT_SAME_VALUE(SYLVERT_MARK_ORDER, sylvert::diagnostic_kind::mark_order);
+SYLVERT_SAME_VALUE(SYLVERT_SANSKRIT, sylvert::diagnostic_kind::sanskrit);
 // The earlier names, kept for callers until the next major version, mean the same.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

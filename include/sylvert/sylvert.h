@@ -67,8 +67,9 @@ typedef enum sylvert_kind {
   SYLVERT_BAD_PREFIX_CLUSTER = 6,
   SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
   SYLVERT_INVALID_ENCODING =
-      8,                 /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
-  SYLVERT_MARK_ORDER = 9 /* the way back: "vowel sign before subjoined letter", reordered */
+      8,                  /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
+  SYLVERT_MARK_ORDER = 9, /* the way back: "vowel sign before subjoined letter", reordered */
+  SYLVERT_SANSKRIT = 10   /* a rejected syllable that is Sanskrit: phaT, ratna (rat+na) */
 } sylvert_kind;
 
 typedef enum sylvert_status {

@@ -43,6 +43,9 @@ enum class diagnostic_kind : std::uint8_t {
                       // pipeline: "invalid UTF-8", the bytes written as U+FFFD
   mark_order,         // the way back: "vowel sign before subjoined letter", spelled as the
                       // converter orders the marks
+  sanskrit,           // a rejected syllable that is Sanskrit ("phaT - Illegal tibetan syllable
+                      // - bad suffix", "ratna", legal as rat+na): the message is that of the
+                      // rule it fails, the kind tells it apart from a Tibetan misspelling
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the

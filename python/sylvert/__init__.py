@@ -41,7 +41,7 @@ __all__ = ["Diagnostic", "DiagnosticKind", "Direction", "Encoding", "Reports", "
 
 DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
                          "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
-                         "invalid_encoding", "mark_order"]
+                         "invalid_encoding", "mark_order", "sanskrit"]
 Reports = Literal["inline", "none"]
 Normalize = Optional[Literal["nfd", "nfc"]]
 Encoding = Literal["utf-8", "utf-16"]
