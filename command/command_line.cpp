@@ -38,6 +38,9 @@ constexpr const char* usage_text =
     "      --ewts               Extended Wylie: _ is a space, digits are Tibetan digits\n"
     "      --normalize=FORM     the Tibetan in Unicode normalisation form nfd or nfc (the\n"
     "                             same for Tibetan); default: as converted, gha as U+0F43\n"
+    "      --spans=OPEN,CLOSE   convert only the text between the marks OPEN and CLOSE\n"
+    "                             (such as {,}), copy the rest; the marks are dropped\n"
+    "      --keep-marks         with --spans: copy the marks too\n"
     "  -j, --jobs=N             convert on N threads (default: as many as there are cores,\n"
     "                             up to 8, for a file of more than 4 MB; 1 otherwise)\n"
     "  -h, --help               show this help and exit\n"
@@ -45,7 +48,8 @@ constexpr const char* usage_text =
     "\n"
     "Reports go to the error stream as FILE:LINE:COLUMN: MESSAGE.\n"
     "Exit status: 0 when the text was converted (with --check: when there was no\n"
-    "problem), 1 with --check when there was one, 2 for trouble (a wrong option, a file\n"
+    "problem), 1 with --check when there was one or when a span was left open (the\n"
+    "rest copied as it stands), 2 for trouble (a wrong option, a file\n"
     "that cannot be read, an output that cannot be written); the FILE of -o is then\n"
     "left as it was, as it is when Ctrl-C, SIGTERM or SIGHUP end the run.\n";
 
@@ -71,7 +75,9 @@ enum long_only : int {
   reports_option,
   ewts_option,
   progress_option,
-  normalize_option
+  normalize_option,
+  spans_option,
+  keep_marks_option,
 };
 
 } // namespace
@@ -89,6 +95,8 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
       {"normalize", required_argument, nullptr, normalize_option},
       {"jobs", required_argument, nullptr, 'j'},
       {"progress", no_argument, nullptr, progress_option},
+      {"spans", required_argument, nullptr, spans_option},
+      {"keep-marks", no_argument, nullptr, keep_marks_option},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -138,6 +146,21 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
     case progress_option:
       chosen.progress = true;
       break;
+    case spans_option: {
+      // Two marks around one comma, which neither may hold: "{,}", "[[,]]".
+      const std::size_t comma = argument.find(',');
+      if (comma == 0 || comma == std::string::npos || comma + 1 == argument.size() ||
+          argument.find(',', comma + 1) != std::string::npos)
+        return usage_error("invalid span marks '%s' (OPEN,CLOSE, such as {,})", optarg);
+      chosen.document = true;
+      chosen.marked.kind = markup::spans;
+      chosen.marked.open = argument.substr(0, comma);
+      chosen.marked.close = argument.substr(comma + 1);
+      break;
+    }
+    case keep_marks_option:
+      chosen.marked.keep_marks = true;
+      break;
     case 'j': {
       char* end = nullptr;
       const unsigned long jobs = std::strtoul(optarg, &end, 10);
@@ -163,6 +186,13 @@ int parse_command_line(int argc, char** argv, settings& chosen) {
     return usage_error("%s", "--from=unicode writes romanised text: --to=utf16 does not apply");
   if (chosen.unicode && chosen.normalize != unicode_form::as_written)
     return usage_error("%s", "--from=unicode writes romanised text: --normalize does not apply");
+  if (chosen.marked.keep_marks && !(chosen.document && chosen.marked.kind == markup::spans))
+    return usage_error("%s", "--keep-marks goes with --spans");
+  if (chosen.document && (chosen.unicode || chosen.letter_code))
+    return usage_error("%s", "a document's stretches are romanised text: --from does not apply");
+  if (chosen.document && (chosen.utf16 || chosen.crlf))
+    return usage_error("%s", "a document keeps its encoding and line ends: --to=utf16 and "
+                             "--crlf do not apply");
   for (int i = optind; i < argc; ++i)
     chosen.inputs.emplace_back(argv[i]);
   if (chosen.inputs.empty())
