@@ -99,3 +99,41 @@ TEST(Document, RefusesAnEmptyMark) {
 
 } // namespace
 } // namespace sylvert::testing
+
+namespace sylvert::testing {
+namespace {
+
+document_options xml(std::vector<std::string> skip = {}) {
+  document_options marked;
+  marked.kind = markup::xml;
+  marked.skip = std::move(skip);
+  return marked;
+}
+
+TEST(XmlDocument, ConvertsTheTextAndPlacesReportsInTheFile) {
+  const std::string document = "<TEI>\n  <teiHeader>kax</teiHeader>\n  <p n=\"kax\">ka"
+                               "<lb/>ga kax</p>\n</TEI>\n";
+  const document_result result = convert_document(document, xml({"teiHeader"}), utf8());
+  EXPECT_EQ(result.text, "<TEI>\n  <teiHeader>kax</teiHeader>\n  <p n=\"kax\">\u0F40<lb/>"
+                         "\u0F42\u0F0B\nkadz - Illegal tibetan syllable - bad suffix\n</p>\n"
+                         "</TEI>\n");
+  ASSERT_EQ(result.diagnostics.size(), 1u);
+  EXPECT_EQ(result.diagnostics[0].line, 3u);
+  EXPECT_EQ(result.diagnostics[0].column, 24u);
+  EXPECT_EQ(document.substr(result.diagnostics[0].offset, 3), "kax");
+  EXPECT_TRUE(result.faults.empty());
+}
+
+TEST(XmlDocument, ConvertsNothingOfMalformedXml) {
+  const document_result result = convert_document("<a>\n<b>ka</a>\n", xml(), utf8());
+  EXPECT_EQ(result.text, "");
+  EXPECT_TRUE(result.diagnostics.empty());
+  ASSERT_EQ(result.faults.size(), 1u);
+  EXPECT_TRUE(result.faults[0].fatal);
+  EXPECT_EQ(result.faults[0].line, 2u);
+  EXPECT_EQ(result.faults[0].column, 8u);
+  EXPECT_EQ(result.faults[0].message, "malformed XML: mismatched tag");
+}
+
+} // namespace
+} // namespace sylvert::testing
