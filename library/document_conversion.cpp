@@ -6,7 +6,6 @@
 #include "sylvert/sylvert.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace sylvert {
 
@@ -52,8 +51,9 @@ private:
 library::document_reading read_document(std::string_view document, const document_options& marked) {
   if (marked.kind == markup::xml)
     return library::read_xml(document, marked.skip);
+  // A fault, not an exception, which the WebAssembly build has not.
   if (marked.open.empty() || marked.close.empty())
-    throw std::invalid_argument("sylvert: a span's marks may not be empty");
+    return {{}, {{0, "a span's marks may not be empty", true}}};
   return library::read_spans(document, marked.open, marked.close, marked.keep_marks);
 }
 

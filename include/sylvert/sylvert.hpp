@@ -326,7 +326,8 @@ struct document_fault {
   std::uint64_t line;
   std::uint64_t column;
   std::uint64_t offset;
-  std::string message; // "span not closed: ...", "malformed XML: mismatched tag"
+  std::string message; // "span not closed: ...", "malformed XML: mismatched tag", "a
+                       // span's marks may not be empty"
 };
 
 struct document_result {
@@ -337,8 +338,8 @@ struct document_result {
 
 // Converts the romanised stretches of document with the pipeline. The converted text is
 // UTF-8 whatever settings.format says, its line ends those of the document (CR LF where
-// its first line end is one); text_starts and threads are not used. Throws
-// std::invalid_argument for an empty mark.
+// its first line end is one); text_starts and threads are not used. An empty mark is a
+// fatal fault.
 SYLVERT_API document_result convert_document(std::string_view document,
                                              const document_options& marked,
                                              const options& settings = {});

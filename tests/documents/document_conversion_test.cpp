@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace sylvert::testing {
 namespace {
 
@@ -93,8 +91,13 @@ TEST(Document, SuggestsSpellingsInTheSpansText) {
 }
 
 TEST(Document, RefusesAnEmptyMark) {
-  EXPECT_THROW(convert_document("x", spans("", "}")), std::invalid_argument);
-  EXPECT_THROW(convert_document("x", spans("{", "")), std::invalid_argument);
+  for (const document_options& marked : {spans("", "}"), spans("{", "")}) {
+    const document_result result = convert_document("x {ka}", marked, utf8());
+    EXPECT_EQ(result.text, "");
+    ASSERT_EQ(result.faults.size(), 1u);
+    EXPECT_TRUE(result.faults[0].fatal);
+    EXPECT_EQ(result.faults[0].message, "a span's marks may not be empty");
+  }
 }
 
 } // namespace
