@@ -44,8 +44,10 @@ document_reading read_spans(std::string_view text, std::string_view open, std::s
 
 // The character data of an XML document, read by expat: tags, attributes, comments,
 // processing instructions, CDATA sections, the document type and references (&amp;,
-// &#x0F40;) are copied, and so is the text inside an element whose name (as written, or
-// its local part after a prefix) is one of skipped. A reference ends a stretch: "ka&amp;ga"
+// &#x0F40;) are copied, and so is the text inside an element that one of skipped names:
+// by its name as written, its local part after a prefix, or "*", with at most one
+// condition on an attribute (foreign[@xml:lang!='bo-x-ewts']); a skipped that is none of
+// these is a fatal fault. A reference ends a stretch: "ka&amp;ga"
 // is the stretches "ka" and "ga". Whitespace that holds a line end at either end of a
 // stretch is the markup's layout, and copied: "<p>\n  bkra shis\n</p>" converts
 // "bkra shis" alone.

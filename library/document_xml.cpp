@@ -16,24 +16,70 @@ namespace sylvert::library {
 
 namespace {
 
+// An element to skip: a name as written ("tei:teiHeader"), its local part ("teiHeader") or
+// "*", with at most one condition on an attribute as XPath writes it:
+// foreign[@xml:lang!='bo-x-ewts'] is a foreign element whose xml:lang is there and is not
+// bo-x-ewts (one without the attribute is not skipped, as in XPath).
+struct element_selector {
+  std::string name;
+  std::string attribute; // empty: no condition
+  std::string value;
+  bool differs = false; // != rather than =
+
+  bool matches(std::string_view element, const XML_Char** attributes) const {
+    const std::size_t colon = element.rfind(':');
+    const std::string_view local =
+        colon == std::string_view::npos ? element : element.substr(colon + 1);
+    if (name != "*" && name != element && name != local)
+      return false;
+    if (attribute.empty())
+      return true;
+    for (const XML_Char** at = attributes; *at != nullptr; at += 2)
+      if (attribute == at[0])
+        return (value == at[1]) != differs;
+    return false;
+  }
+};
+
+// Reads "NAME", "NAME[@ATTRIBUTE='VALUE']" or with "!=" (either quote); false for another
+// form.
+bool read_selector(std::string_view text, element_selector& selector) {
+  const std::size_t open = text.find('[');
+  selector.name = std::string(text.substr(0, open));
+  if (selector.name.empty())
+    return false;
+  if (open == std::string_view::npos)
+    return true;
+  std::string_view condition = text.substr(open + 1);
+  if (condition.size() < 6 || condition.front() != '@' || condition.back() != ']')
+    return false;
+  condition = condition.substr(1, condition.size() - 2); // xml:lang!='bo-x-ewts'
+  const std::size_t equals = condition.find('=');
+  if (equals == std::string_view::npos || equals == 0)
+    return false;
+  selector.differs = condition[equals - 1] == '!';
+  selector.attribute = std::string(condition.substr(0, equals - (selector.differs ? 1 : 0)));
+  const std::string_view quoted = condition.substr(equals + 1);
+  if (selector.attribute.empty() || quoted.size() < 2 || (quoted[0] != '\'' && quoted[0] != '"') ||
+      quoted.back() != quoted[0])
+    return false;
+  selector.value = std::string(quoted.substr(1, quoted.size() - 2));
+  return selector.value.find(quoted[0]) == std::string::npos;
+}
+
 struct xml_reading {
   XML_Parser parser;
   std::string_view text;
-  const std::vector<std::string>* skipped;
+  std::vector<element_selector> skipped;
   std::vector<document_stretch> converted; // in order, apart
   unsigned skip_depth = 0;                 // inside an element skipped, its depth
   bool in_cdata = false;
 
-  bool is_skipped(std::string_view name) const {
-    const std::size_t colon = name.rfind(':');
-    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-    return std::any_of(skipped->begin(), skipped->end(),
-                       [&](const std::string& skip) { return skip == name || skip == local; });
-  }
-
-  static void start(void* user, const XML_Char* name, const XML_Char**) {
+  static void start(void* user, const XML_Char* name, const XML_Char** attributes) {
     auto& self = *static_cast<xml_reading*>(user);
-    if (self.skip_depth > 0 || self.is_skipped(name))
+    if (self.skip_depth > 0 ||
+        std::any_of(self.skipped.begin(), self.skipped.end(),
+                    [&](const element_selector& s) { return s.matches(name, attributes); }))
       ++self.skip_depth;
   }
 
@@ -110,7 +156,18 @@ document_reading read_xml(std::string_view text, const std::vector<std::string>&
                                                                        XML_ParserFree);
   if (!parser)
     throw std::bad_alloc();
-  xml_reading reading{parser.get(), text, &skipped, {}};
+  xml_reading reading{parser.get(), text, {}, {}};
+  for (const std::string& given : skipped) {
+    element_selector selector;
+    if (!read_selector(given, selector))
+      return {{},
+              {{0,
+                "an element to skip is NAME, NAME[@ATTRIBUTE='VALUE'] or "
+                "NAME[@ATTRIBUTE!='VALUE'], not " +
+                    given,
+                true}}};
+    reading.skipped.push_back(std::move(selector));
+  }
   XML_SetUserData(parser.get(), &reading);
   XML_SetElementHandler(parser.get(), xml_reading::start, xml_reading::end);
   XML_SetCdataSectionHandler(parser.get(), xml_reading::start_cdata, xml_reading::end_cdata);

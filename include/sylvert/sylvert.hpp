@@ -308,10 +308,13 @@ struct document_options {
   std::string open = "{";
   std::string close = "}";
   bool keep_marks = false;
-  // xml: the elements copied unconverted, by name as written ("tei:teiHeader") or by its
-  // local part ("teiHeader"). Tags, attributes, comments, processing instructions, CDATA
-  // sections and references (&amp;, which ends a stretch) are copied; so is whitespace that
-  // holds a line end at either end of a stretch, the layout of the markup.
+  // xml: the elements copied unconverted, by name as written ("tei:teiHeader"), by its
+  // local part ("teiHeader") or "*", with at most one condition on an attribute as XPath
+  // writes it: "foreign[@xml:lang!='bo-x-ewts']" (the attribute there and of another
+  // value) or "[@rend='latin']"; another form is a fatal fault. Tags, attributes, comments,
+  // processing instructions, CDATA sections and references (&amp;, which ends a stretch) are
+  // copied; so is whitespace that holds a line end at either end of a stretch, the layout of the
+  // markup.
   std::vector<std::string> skip;
   // Each rejected syllable's message as with_suggestions gives it (without its frame, with
   // the spellings suggested), for a check.

@@ -262,7 +262,8 @@ def convert_document(text: Union[str, bytes], *, spans: Optional[tuple[str, str]
 
     With markup="xml", the character data of an XML document, as --markup=xml:
     tags, attributes, comments, CDATA sections and references are copied, and the
-    text of the elements named in skip ("teiHeader") too. Each stretch is a text of
+    text of the elements named in skip too ("teiHeader", or with a condition on an
+    attribute as XPath writes it, "foreign[@xml:lang!='bo-x-ewts']"). Each stretch is a text of
     its own; the diagnostics' lines and columns count in the whole document. ewts,
     reports and normalize are those of to_unicode.
 

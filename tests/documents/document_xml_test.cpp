@@ -49,6 +49,13 @@ constexpr std::array xml_cases{
              "[<t:a><t:h>ka</t:h>]<ga>[</t:a>]"},
     xml_case{"a skipped element by its name as written", "<a><t:h>ka</t:h><h>ga</h></a>", "t:h",
              "[<a><t:h>ka</t:h><h>]<ga>[</h></a>]"},
+    // As XPath reads [@l!='bo']: the attribute there and of another value.
+    xml_case{"an element skipped by an attribute",
+             "<a><f l=\"sa\">ka</f><f l=\"bo\">ga</f><f>nga</f></a>", "f[@l!='bo']",
+             "[<a><f l=\"sa\">ka</f><f l=\"bo\">]<ga>[</f><f>]<nga>[</f></a>]"},
+    xml_case{"any element by the value of an attribute",
+             "<a><x xml:lang=\"sa\">ka</x><y xml:lang='sa'>ga</y>ca</a>", "*[@xml:lang=\"sa\"]",
+             "[<a><x xml:lang=\"sa\">ka</x><y xml:lang='sa'>ga</y>]<ca>[</a>]"},
     xml_case{"CR LF line ends kept", "<p>\r\n  ka\r\nga\r\n</p>\r\n", "",
              "[<p>\r\n  ]<ka\r\nga>[\r\n</p>\r\n]"},
 };
@@ -116,6 +123,20 @@ TEST_P(MalformedXml, IsAFaultAtItsPlaceWithNothingConverted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedXml, ::testing::ValuesIn(malformed_cases), name_of_case());
+
+TEST(Xml, RefusesAnElementToSkipOfAnotherForm) {
+  for (const char* skipped : {"", "[@l='sa']", "f[@l='sa'", "f[l='sa']", "f[@l=sa]", "f[@='sa']",
+                              "f[@l='s'a']", "f[@l!=]"}) {
+    const library::document_reading reading = library::read_xml("<f>ka</f>", {skipped});
+    EXPECT_TRUE(reading.stretches.empty()) << skipped;
+    ASSERT_EQ(reading.faults.size(), 1u) << skipped;
+    EXPECT_TRUE(reading.faults[0].fatal);
+    EXPECT_EQ(reading.faults[0].message, std::string("an element to skip is NAME, "
+                                                     "NAME[@ATTRIBUTE='VALUE'] or "
+                                                     "NAME[@ATTRIBUTE!='VALUE'], not ") +
+                                             skipped);
+  }
+}
 
 } // namespace
 } // namespace sylvert::testing
