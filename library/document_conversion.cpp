@@ -92,10 +92,20 @@ document_result convert_document(std::string_view document, const document_optio
       result.text.append(bytes);
       continue;
     }
-    stretch = bytes;
-    start = lines.place(piece.begin);
-    convert.feed(bytes);
-    convert.finish();
+    // A byte 0x1A ends a text, as the end of a file once did: in a document, it only
+    // parts two stretches and is copied, so that nothing after it is lost.
+    for (std::size_t from = 0; from <= bytes.size();) {
+      const std::size_t end = std::min(bytes.find('\x1A', from), bytes.size());
+      if (end > from) {
+        stretch = bytes.substr(from, end - from);
+        start = lines.place(piece.begin + from);
+        convert.feed(stretch);
+        convert.finish();
+      }
+      if (end < bytes.size())
+        result.text.push_back('\x1A');
+      from = end + 1;
+    }
   }
   return result;
 }

@@ -341,8 +341,8 @@ struct document_result {
 
 // Converts the romanised stretches of document with the pipeline. The converted text is
 // UTF-8 whatever settings.format says, its line ends those of the document (CR LF where
-// its first line end is one); text_starts and threads are not used. An empty mark is a
-// fatal fault.
+// its first line end is one); a byte 0x1A is copied and parts a stretch (it ends no
+// text here); text_starts and threads are not used. An empty mark is a fatal fault.
 SYLVERT_API document_result convert_document(std::string_view document,
                                              const document_options& marked,
                                              const options& settings = {});

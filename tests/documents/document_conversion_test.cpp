@@ -70,6 +70,14 @@ TEST(Document, KeepsTheLineEndsOfTheDocument) {
             "x\n\u0F40\u0F0B\n\u0F42\n");
 }
 
+// A byte 0x1A, which ends a text, is copied and parts the span: nothing after it is lost.
+TEST(Document, CopiesAByte0x1AInASpan) {
+  const document_result result = convert_document("a {ka\x1Akax} b {nga}", spans("{", "}"), utf8());
+  EXPECT_EQ(result.text, "a \u0F40\x1A\nkadz - Illegal tibetan syllable - bad suffix\n b \u0F44");
+  ASSERT_EQ(result.diagnostics.size(), 1u);
+  EXPECT_EQ(result.diagnostics[0].column, 7u);
+}
+
 TEST(Document, CopiesTheRestOfASpanLeftOpen) {
   const document_result result = convert_document("{ka} a\nb {ga nga", spans("{", "}"), utf8());
   EXPECT_EQ(result.text, "\u0F40 a\nb {ga nga");
