@@ -32,6 +32,10 @@ constexpr std::array xml_cases{
     xml_case{"an entity of the document type is copied",
              "<!DOCTYPE p [<!ENTITY e \"bde\">]><p>ka&e;</p>", "",
              "[<!DOCTYPE p [<!ENTITY e \"bde\">]><p>]<ka>[&e;</p>]"},
+    // Expat reads no external DTD: the entity is skipped, its reference copied.
+    xml_case{"an entity of an external DTD is copied",
+             "<!DOCTYPE p SYSTEM \"tei.dtd\"><p>ka&nbsp;ga</p>", "",
+             "[<!DOCTYPE p SYSTEM \"tei.dtd\"><p>]<ka>[&nbsp;]<ga>[</p>]"},
     xml_case{"comments, instructions and CDATA are copied",
              "<?xml version=\"1.0\"?><p><!-- ka -->ga<?pi nga?><![CDATA[ca]]>cha</p>", "",
              "[<?xml version=\"1.0\"?><p><!-- ka -->]<ga>[<?pi nga?><![CDATA[ca]]>]<cha>[</p>]"},
