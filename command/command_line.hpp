@@ -24,6 +24,10 @@ struct settings {
   unicode_form normalize = unicode_form::as_written; // --normalize=nfd or nfc
   bool progress = false;                             // --progress
   unsigned jobs = 0; // --jobs; 0: as many as cores for a large file, else 1
+  // --spans=OPEN,CLOSE (with --keep-marks) or --markup=xml (with --skip=ELEMENT, repeated): only
+  // the romanised stretches of a document are converted.
+  bool document = false;
+  document_options marked;
 };
 
 // Reads the command line into settings. Returns -1 to go on, or the exit status to end
