@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The programs' output and error stream, written on a thread of their own while the
-// conversion goes on, on the caller's thread, with the next block.
+// conversion goes on, on the caller's thread, with the next block. (100 MB of real text to
+// a new file, medians of 11 turns: sylvert1 0.127 s -> 0.107 s, sylvert3 0.261 s ->
+// 0.232 s; the copy of each block costs the conversion's thread some 9 % of its time,
+// the writes it no longer makes some 25 %.)
 //
 // Nothing a user sees changes: the writing thread makes the very calls that the
 // conversion's thread made before, in the same order. Each block's reports go to the
