@@ -3,8 +3,10 @@
 // The programs' output and error stream, written on a thread of their own while the
 // conversion goes on, on the caller's thread, with the next block. (100 MB of real text to
 // a new file, medians of 11 turns: sylvert1 0.127 s -> 0.107 s, sylvert3 0.261 s ->
-// 0.232 s; the copy of each block costs the conversion's thread some 9 % of its time,
-// the writes it no longer makes some 25 %.)
+// 0.232 s. What it costs is the copy of each block, which the stage's sink must make:
+// sylvert1 to /dev/null, with no write to overlap, 0.085 s -> 0.097 s. Tried and dropped:
+// reading ahead on a thread too, which trades the kernel's copy for one of our own and
+// was slower under load; more entries; a copy with streaming stores, 7 % slower.)
 //
 // Nothing a user sees changes: the writing thread makes the very calls that the
 // conversion's thread made before, in the same order. Each block's reports go to the
