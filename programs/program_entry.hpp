@@ -6,6 +6,7 @@
 
 #include "common/checked_output.hpp"
 #include "common/text_input.hpp"
+#include "programs/writing_thread.hpp"
 
 #include <cstdio>
 #include <string_view>
@@ -24,18 +25,18 @@ struct program {
 int run_program(const program& prog, int argc, char** argv);
 
 // Runs one of the library's stages over the input: its text read straight into the
-// stage's buffer, its output written block by block, its reports printed on the error
-// stream as they come.
+// stage's buffer, its output written block by block and its reports printed on the error
+// stream ahead of their block, both on the writing thread while the next block is
+// converted.
 template <typename Stage> void run_stage(common::text_input& input, common::byte_output& output) {
-  Stage stage(
-      [&](std::string_view bytes) { common::write_block(output, bytes.data(), bytes.size()); },
-      [](const auto& report) {
-        std::fwrite(report.message.data(), 1, report.message.size(), stderr);
-      });
+  writing_thread writer(output);
+  Stage stage([&](std::string_view bytes) { writer.write(bytes); },
+              [&](const auto& report) { writer.report(report.message); });
   stage.read_from([&](char* buffer, std::size_t capacity) {
     return common::read_bytes(input, buffer, capacity);
   });
   stage.finish();
+  writer.finish();
 }
 
 } // namespace sylvert::programs
