@@ -4,6 +4,10 @@
 #include "converter/diagnostics.hpp"
 #include "converter/syllable_forms.hpp"
 
+#include "common/fixed_form_letters.hpp"
+
+#include <algorithm>
+
 namespace sylvert::converter {
 
 namespace {
@@ -11,6 +15,16 @@ namespace {
 void append_letter(code_buffer& piece, char16_t unit) {
   if (unit != 0)
     piece.append(unit);
+}
+
+// A group headed by Extended Wylie's fixed-form ra ("R+na"): the same group with the
+// ordinary ra, whose row the table holds, kept in head. Other groups as they stand.
+std::string_view with_ordinary_ra(std::string_view group, std::array<char, 8>& head) {
+  if (group.empty() || group[0] != common::fixed_form_ra || group.size() > head.size())
+    return group;
+  std::copy(group.begin(), group.end(), head.begin());
+  head[0] = 'r';
+  return {head.data(), group.size()};
 }
 
 } // namespace
@@ -61,6 +75,12 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
 
   const bool single = segments == 1;
   const std::size_t after_last = text.size() - last_vowel - 1;
+  // In Extended Wylie "+" always stacks, and a stack written with no vowel takes the
+  // inherent a: "r+Y" is ra over the fixed-form ya, not ra and a suffix. The letters
+  // after the last "+" are then one group of the table, written stacked.
+  std::size_t vowelless_tail = no_cluster;
+  if (reports.ewts_text && text[last_vowel] == '+' && after_last > 0)
+    vowelless_tail = find_cluster(text.substr(last_vowel + 1));
   bool stacked = false;
   std::size_t start = 0;
   while (true) {
@@ -70,7 +90,7 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
     const std::string_view failing = text.substr(start);
     char suffix = ' ';
     char second = ' ';
-    if (v == last_vowel) {
+    if (v == last_vowel && vowelless_tail == no_cluster) {
       if (after_last >= 1) {
         suffix = text[v + 1];
         if (!has_class(suffix, single ? single_suffix : multi_suffix) ||
@@ -83,7 +103,9 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
           return report(report_kind::bad_postsuffix, failing);
       }
     }
-    const std::string_view group = text.substr(start, v - start);
+    std::array<char, 8> head;
+    const std::string_view spelt = text.substr(start, v - start);
+    const std::string_view group = reports.ewts_text ? with_ordinary_ra(spelt, head) : spelt;
     const composed_group* letters = &composed_a;
     if (!group.empty()) {
       const std::size_t row = find_cluster(group);
@@ -92,14 +114,22 @@ void analyse_syllable(std::string_view syllable, code_buffer& piece, reporter& r
       letters = &composed_rows[row];
     }
     const group_letters& written = (*letters)[stacked ? 1 : 0];
+    const std::size_t head_at = piece.size;
     piece.append({written.units.data(), written.size});
+    if (group.data() != spelt.data() && written.size > 0 && piece.units[head_at] == u'\u0F62')
+      piece.units[head_at] = u'\u0F6A';
     const sign& vowel_sign = vowel_signs[static_cast<unsigned char>(text[v])];
     piece.append({vowel_sign.units.data(), vowel_sign.size});
     stacked = text[v] == '+';
     append_letter(piece, full_form(suffix)); // "." passes as a suffix and writes nothing
     append_letter(piece, full_form(second));
-    if (v == last_vowel)
+    if (v == last_vowel) {
+      if (vowelless_tail != no_cluster) {
+        const group_letters& tail = composed_rows[vowelless_tail][1];
+        piece.append({tail.units.data(), tail.size});
+      }
       return;
+    }
     start = v + 1;
   }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "normaliser/ewts_reading.hpp"
 
+#include "common/fixed_form_letters.hpp"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -159,7 +161,8 @@ std::size_t read_to_syllable_end(const char* text, std::size_t available, writer
       ++at;
       continue;
     }
-    if (at + 1 < window && text[at] != '-' && takes_ewts_step(text[at], text[at + 1]))
+    if (at + 1 < window && text[at] != '-' && takes_ewts_step(text[at], text[at + 1]) &&
+        !(text[at] == '+' && may_stack_in_ewts(text[at + 1])))
       break;
     at += normalise_step(text + at, window - at, step);
     out.text(step.view());
@@ -248,13 +251,15 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
     out.byte('\'');
     return 3;
   }
-  if (!takes_ewts_step(text[0], second) || text[0] == curly_lead) {
+  const auto classic_step = [&] {
     replacement_buffer classic;
     const std::size_t length = normalise_step(text, available, classic);
     out.text(classic.view());
     replacement.lowered_capital = classic.lowered_capital;
     return length;
-  }
+  };
+  if (!takes_ewts_step(text[0], second) || text[0] == curly_lead)
+    return classic_step();
   // Whether the text ends within the lookahead: an open bracket then runs to its end.
   const bool at_end = available <= ewts_lookahead;
   switch (text[0]) {
@@ -284,7 +289,29 @@ std::size_t ewts_step(const char* text, std::size_t available, ewts_replacement&
     return 1 + read_to_syllable_end(text + 1, available - 1, out);
   case ' ': // a space before a space: the run is one tsheg, written at its last space
     return 1;
-  case '+': // before a sign, which stands after the stack anyway: "g+X"
+  case '+':
+    if (second == 'W') { // the fixed-form wa U+0FBA, as "+Y" and "+R" are read: "s+Wa"
+      out.text("+w");
+      return 2;
+    }
+    if (second == 'a') {
+      // The a-chen under a stack with a vowel of its own is the stack mark before the
+      // vowel: "b+ae" as "b+e", U+0F56 U+0FB8 U+0F7A.
+      if (available >= 3 && in("eoAIU", text[2])) {
+        out.byte('+');
+        return 2;
+      }
+      return classic_step();
+    }
+    if (second == 'l') {
+      // The vocalic l is written under the stack as it stands, with no a-chen: "c+l-I".
+      if (available >= 4 && text[2] == '-' && (text[3] == 'i' || text[3] == 'I'))
+        return 1;
+      return classic_step();
+    }
+    return 1; // before a sign, which stands after the stack anyway: "g+X"
+  case 'R':   // before "+": the fixed-form ra U+0F6A on top of the stack, "R+na"
+    out.byte(common::fixed_form_ra);
     return 1;
   case '-':
     if (second == 't') {

@@ -78,11 +78,18 @@ constexpr bool is_curly_apostrophe(const char* text, std::size_t available) noex
          (text[2] == '\x98' || text[2] == '\x99');
 }
 
+// Whether "+" and the byte after it may begin a stack of Extended Wylie's own: the
+// fixed-form wa ("s+Wa"), the a-chen under a stack before its vowel ("b+ae"), the
+// vocalic l under a stack ("c+l-I"). The step looks further to decide.
+constexpr bool may_stack_in_ewts(char second) noexcept {
+  return second == 'W' || second == 'a' || second == 'l';
+}
+
 // Whether the pair at text[0] and text[1] takes the Extended Wylie step: a form byte; a
 // shad before a shad or a space; a space before a space (a run of spaces is one tsheg);
 // a vowel before "+" (more signs on its stack: "rdo+e"); "-t" and "-i", "-I" (the
-// retroflex ta, the reversed vowels); "+" before a sign ("g+X"); the start of a curly
-// apostrophe.
+// retroflex ta, the reversed vowels); "+" before a sign ("g+X") or a stack of the above;
+// "R+", the fixed-form ra on top of a stack; the start of a curly apostrophe.
 constexpr bool takes_ewts_step(char first, char second) noexcept {
   if (first == '\0' || second == '\x1A' || first == '\x1A')
     return false;
@@ -96,7 +103,10 @@ constexpr bool takes_ewts_step(char first, char second) noexcept {
   case '-':
     return second == 't' || second == 'i' || second == 'I';
   case '+':
-    return second != '\0' && in(ewts_form_bytes, second) && second != 'f' && second != 'v';
+    return second != '\0' && ((in(ewts_form_bytes, second) && second != 'f' && second != 'v') ||
+                              may_stack_in_ewts(second));
+  case 'R':
+    return second == '+';
   case curly_lead:
     return second == curly_second;
   default:

@@ -25,6 +25,7 @@ normaliser_state::normaliser_state(const normaliser_settings& settings, common::
   if (settings_.ewts)
     ewts_replacement_ = std::make_unique<ewts_replacement>();
   windows_ = fastest_window_forms(settings_.ewts);
+  join_shad_spaces_ = fastest_shad_space_join();
   start_text();
 }
 
@@ -188,7 +189,7 @@ void normaliser_state::normalise_block(bool last) {
       const char* const start = at;
       windows_.look_up(start, window);
       if constexpr (ewts)
-        join_shad_spaces(start, count, window);
+        join_shad_spaces_(start, count, window);
       window_run run{out, kept != 0};
       for (std::size_t from = 0; from < count;) {
         const std::size_t stop = windows_.run_through(window, from, count, run);

@@ -16,6 +16,7 @@
 #include "normaliser/ewts_reading.hpp"
 #include "normaliser/pair_window.hpp"
 #include "normaliser/rule_table.hpp"
+#include "normaliser/shad_space_window.hpp"
 
 #include <array>
 #include <cstddef>
@@ -157,6 +158,7 @@ private:
   replacement_buffer replacement_;
   std::unique_ptr<ewts_replacement> ewts_replacement_;
   window_forms windows_;
+  shad_space_join join_shad_spaces_ = nullptr;
 };
 
 // The line loop of sylvert1: normalises the whole input, reporting capitals on the

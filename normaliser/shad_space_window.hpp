@@ -18,6 +18,11 @@ namespace sylvert::normaliser {
 // step). Where the "/" could have been taken by the step before it ("\/", an escaped
 // slash, or the second byte of a two-byte spelling), it stays a step, which gives the
 // same. Reads text[0] to text[63].
-void join_shad_spaces(const char* text, std::size_t count, pair_window& window) noexcept;
+using shad_space_join = void (*)(const char* text, std::size_t count, pair_window& window) noexcept;
+void join_shad_spaces_plain(const char* text, std::size_t count, pair_window& window) noexcept;
+
+// The fastest form of the level in use (with SSSE3, or the plain one), which the caller
+// keeps, as it keeps its window forms.
+shad_space_join fastest_shad_space_join() noexcept;
 
 } // namespace sylvert::normaliser

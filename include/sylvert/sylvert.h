@@ -112,7 +112,9 @@ typedef struct sylvert_options {
   int reports;      /* a sylvert_reports */
   unsigned threads; /* the pipeline's threads: 1, or 2 for the normaliser on its own;
                        any other count is refused, by every conversion */
-  int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
+  int ewts;         /* non-zero: Extended Wylie (EWTS 2.0) as e-texts write it, as the
+                       command's --ewts: its signs, escapes, [bracketed text] and stacks;
+                       "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
                        (a part of a large file): a byte-order mark at its start is text */
   int normalize;    /* a sylvert_unicode_form, for the converter and the pipeline (the way

@@ -104,9 +104,9 @@ struct options {
   // caller's thread either way (read_from's source, with 2, on the other one), and the
   // bytes are the same.
   unsigned threads = 1;
-  // Two conventions of the Extended Wylie scheme that the classic one lacks: "_" is a
-  // space (U+0020) and the digits of the text are Tibetan digits (U+0F20 to U+0F29).
-  // For the converter stage, the digits only.
+  // Extended Wylie (EWTS 2.0) as e-texts write it, as the command's --ewts: its signs,
+  // escapes, [bracketed text] and stacks; "_" is a space (U+0020) and the digits of the
+  // text are Tibetan digits (U+0F20 to U+0F29). For the converter stage, the digits only.
   bool ewts = false;
   // Whether each text begins an input, where a UTF-8 byte-order mark is skipped. A caller
   // that cuts one input at line ends into texts of their own, converted apart, turns it

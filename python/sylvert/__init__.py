@@ -80,8 +80,9 @@ def to_unicode(text: Union[str, bytes], *, ewts: bool = False,
     handler stand for their bytes again. CR LF line ends read as LF; a byte 0x1A
     ends the text.
 
-    ewts: the conventions of Extended Wylie: "_" is a space, the digits become
-    Tibetan digits.
+    ewts: Extended Wylie (EWTS 2.0) as e-texts write it, as the command's --ewts:
+    its signs, escapes, [bracketed text] and stacks; "_" is a space, the digits
+    become Tibetan digits.
     reports: "inline" writes each report into the text where its syllable stood,
     as the classic programs do; "none" writes a failing syllable as it stands, so
     every output line matches its input line.

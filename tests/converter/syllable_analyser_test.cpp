@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/syllable_analyser.hpp"
 
+#include "common/fixed_form_letters.hpp"
 #include "tests/converter/recording_reporter.hpp"
 #include "tests/support/bytes.hpp"
 
@@ -143,6 +144,39 @@ TEST(AnalyseSyllable, LeavesWhatThePieceAlreadyHolds) {
   testing::recording_reporter reports;
   analyse_syllable("ka", piece, reports);
   EXPECT_EQ(unit_names(piece.view()), unit_names(u"\u0F0B\u0F40"));
+}
+
+// Extended Wylie's own stacks: the fixed-form ra "R+" (the normaliser's fixed_form_ra),
+// checked as the ordinary ra and written U+0F6A; a stack with no vowel, which takes the
+// inherent a ("r+Y"). The classic letter code reads the same bytes as before.
+TEST(AnalyseSyllable, ReadsTheStacksOfExtendedWylieOnlyThere) {
+  struct ewts_case {
+    std::string_view text;
+    std::u16string ewts;
+    std::u16string classic;
+  };
+  const std::string fixed_na = std::string(1, common::fixed_form_ra) + "+na";
+  const std::string fixed_ya = std::string(1, common::fixed_form_ra) + "ya";
+  const std::string fixed_nag = fixed_na + "g";
+  const ewts_case cases[] = {
+      {fixed_na, u"\u0F6A\u0FA3", report(fixed_na, bad_cluster)},
+      {fixed_ya, u"\u0F6A\u0FB1", report(fixed_ya, bad_cluster)},
+      {fixed_nag, u"\u0F6A" + report("nag", bad_suffix), report(fixed_nag, bad_cluster)},
+      {"r+y", u"\u0F62\u0FBB", report("r+y", bad_suffix)},
+      {"sid+D", u"\u0F66\u0F72\u0F51\u0FA2", u"\u0F66\u0F72" + report("d+dh", bad_suffix)},
+      {"g+han", u"\u0F42" + report("han", bad_suffix), u"\u0F42" + report("han", bad_suffix)},
+      {"rgya", u"\u0F62\u0F92\u0FB1", u"\u0F62\u0F92\u0FB1"},
+  };
+  for (const ewts_case& c : cases)
+    for (const bool ewts : {true, false}) {
+      static code_buffer piece;
+      piece.clear();
+      testing::recording_reporter reports;
+      reports.ewts_text = ewts;
+      analyse_syllable(c.text, piece, reports);
+      EXPECT_EQ(unit_names(piece.view()), unit_names(ewts ? c.ewts : c.classic))
+          << testing::hex(c.text) << " " << ewts;
+    }
 }
 
 } // namespace

@@ -34,6 +34,12 @@ constexpr form forms[] = {
     {"rdo+e ge+r a+yo\n",
      "\u0F62\u0FA1\u0F7C\u0F7A\u0F0B\u0F42\u0F7A\u0FB2\u0F0B\u0F68\u0FB1\u0F7C\n"},
     {"-ta -tha r+-ta\n", "\u0F4A\u0F0B\u0F4B\u0F0B\u0F62\u0F9A\n"},
+    // the fixed forms: ra on top, and wa, ya, ra below; a stack with no vowel takes the a
+    {"R+na R+Ya R+ya\n", "\u0F6A\u0FA3\u0F0B\u0F6A\u0FBB\u0F0B\u0F6A\u0FB1\n"},
+    {"r+r r+R s+Wa r+Y\n", "\u0F62\u0FB2\u0F0B\u0F62\u0FBC\u0F0B\u0F66\u0FBA\u0F0B\u0F62\u0FBB\n"},
+    // the a-chen under a stack before its vowel, the vocalic l under a stack
+    {"b+ae c+l-I c+r-i\n",
+     "\u0F56\u0FB8\u0F7A\u0F0B\u0F45\u0FB3\u0F71\u0F80\u0F0B\u0F45\u0FB2\u0F80\n"},
     {"ka \\u0F40\\U00000f41 \\3\n", "\u0F40\u0F0B\u0F40\u0F41\u0F0B3\n"},
     {"khong [New York] la\n", "\u0F41\u0F7C\u0F44\u0F0BNew York\u0F0B\u0F63\n"},
     {"[a [b] \\u0020c] ka\n", "a [b]  c\u0F0B\u0F40\n"},
