@@ -3,6 +3,8 @@
 
 #include "converter/sanskrit_spelling.hpp"
 
+#include "common/fixed_form_letters.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -40,7 +42,11 @@ std::string_view reporter::echo_syllable(std::string_view syllable) {
   syllable = syllable.substr(0, longest_syllable);
   std::size_t size = 0;
   for (const char code : syllable) {
-    const std::string_view spelling = spelling_of[static_cast<unsigned char>(code)];
+    std::string_view spelling = spelling_of[static_cast<unsigned char>(code)];
+    // The fixed-form ra of the Extended Wylie reading echoes as the "R" it was written
+    // with (gR+na), not as its control byte.
+    if (ewts_text && code == common::fixed_form_ra)
+      spelling = "R";
     if (spelling.empty()) {
       text_[size++] = code;
     } else {

@@ -75,5 +75,15 @@ TEST(ExtendedWylieForms, GiveTheSameBytesInChunksAndKeepThePlacesOfReports) {
   }
 }
 
+// A misspelt stack under the fixed-form ra is quoted as it was written, never with the
+// control byte that carries that ra between the stages.
+TEST(ExtendedWylieForms, QuoteTheFixedFormRaAsWritten) {
+  const result converted = to_unicode("gR+na\n", ewts);
+  ASSERT_EQ(converted.diagnostics.size(), 1u);
+  EXPECT_EQ(without_frame(converted.diagnostics[0].message),
+            "gR+na - Illegal tibetan syllable - bad prefix cluster");
+  EXPECT_EQ(converted.text.find('\x12'), std::string::npos);
+}
+
 } // namespace
 } // namespace sylvert::testing
