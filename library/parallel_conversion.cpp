@@ -129,6 +129,7 @@ private:
   // first one is thrown; another that cannot be had, like a thread that cannot be
   // started, means fewer workers: as many as run now are all there will be.
   void add_worker() {
+    const std::size_t crew = crew_.size();
     try {
       auto& me = *crew_.emplace_back(std::make_unique<worker>());
       equip(me);
@@ -140,7 +141,7 @@ private:
         throw;
     } catch (const std::system_error&) {
     }
-    crew_.pop_back();
+    crew_.resize(crew);
     jobs_ = static_cast<unsigned>(workers_.size());
   }
 
