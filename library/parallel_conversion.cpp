@@ -75,21 +75,29 @@ class parts_run {
 public:
   parts_run(parallel_kind kind, const part_sink& output, const diagnostic_sink& diagnostics,
             const options& settings)
-      : kind_(kind), output_(output), diagnostics_(diagnostics), settings_(settings) {
-    later_ = settings;
+      : kind_(kind), output_(output), diagnostics_(diagnostics), settings_(one_thread(settings)),
+        line_threads_(settings.threads) {
+    later_ = settings_;
     later_.text_starts = false;
     // A later part of UTF-16 is fed its text's byte-order mark first, which says its order.
-    marked_ = settings;
+    marked_ = settings_;
     marked_.text_starts = true;
+  }
+
+  // A part is converted on one thread; a line too long for a part, on settings.threads.
+  static options one_thread(options settings) {
+    settings.threads = 1;
+    return settings;
   }
 
   void run(const text_source& source, unsigned jobs) {
     source_ = &source;
+    jobs_ = jobs;
+    crew_.reserve(jobs);
+    workers_.reserve(jobs);
+    spare_texts_.reserve(2 * jobs + 2); // as many as there are parts at once
+    spare_outputs_.reserve(2 * jobs + 2);
     const stop_at_exit stop{[this] { stop_workers(); }};
-    if (!start_workers(jobs)) {
-      alone();
-      return;
-    }
     read_parts();
   }
 
@@ -104,36 +112,37 @@ private:
     std::unique_ptr<conversion> own, marked;
   };
 
-  bool start_workers(unsigned jobs) {
-    crew_.reserve(jobs);
-    workers_.reserve(jobs);
-    spare_texts_.reserve(2 * jobs + 2); // as many as there are parts at once
-    spare_outputs_.reserve(2 * jobs + 2);
-    for (unsigned i = 0; i < jobs; ++i) {
-      try {
-        auto& me = *crew_.emplace_back(std::make_unique<worker>());
-        me.output = [this, &me](std::string_view bytes) {
-          if (output_)
-            me.current->output.append(bytes);
-        };
-        me.diagnostics = [&me](const diagnostic& d) {
-          me.current->reports.push_back(
-              {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
-        };
-        me.own = make_conversion(kind_, later_, me.output, me.diagnostics);
-        workers_.emplace_back(&parts_run::work, this, std::ref(me));
-      } catch (const std::bad_alloc&) {
-        if (workers_.empty())
-          throw;
-        break;
-      } catch (const std::system_error&) {
-        if (workers_.empty())
-          return false;
-        break;
-      }
+  // The sinks of a worker's conversions, which fill the part it converts.
+  void equip(worker& me) {
+    me.output = [this, &me](std::string_view bytes) {
+      if (output_)
+        me.current->output.append(bytes);
+    };
+    me.diagnostics = [&me](const diagnostic& d) {
+      me.current->reports.push_back(
+          {d.kind, d.line, d.column, d.length, std::string(d.message), d.offset});
+    };
+  }
+
+  // One more worker, started as a part comes, so that a text of one part (a short file,
+  // or one long line) starts none and costs what one conversion costs. No memory for the
+  // first one is thrown; another that cannot be had, like a thread that cannot be
+  // started, means fewer workers: as many as run now are all there will be.
+  void add_worker() {
+    const std::size_t crew = crew_.size();
+    try {
+      auto& me = *crew_.emplace_back(std::make_unique<worker>());
+      equip(me);
+      me.own = make_conversion(kind_, later_, me.output, me.diagnostics);
+      workers_.emplace_back(&parts_run::work, this, std::ref(me));
+      return;
+    } catch (const std::bad_alloc&) {
+      if (workers_.empty())
+        throw;
+    } catch (const std::system_error&) {
     }
+    crew_.resize(crew);
     jobs_ = static_cast<unsigned>(workers_.size());
-    return true;
   }
 
   void stop_workers() {
@@ -167,25 +176,7 @@ private:
       }
       part* const current = me.current;
       try {
-        const std::string_view text = current->bytes();
-        if (output_)
-          current->output.reserve(output_room(text.size()));
-        if (current->starts) {
-          // A byte-order mark is skipped only where the text begins: the first part needs
-          // a conversion of its own (some 3.5 MiB to set up) only when it may begin with
-          // one.
-          if (!settings_.text_starts ||
-              !(text.starts_with("\xEF\xBB\xBF") || current->form != library::text_form::utf8))
-            convert(*me.own, text, {});
-          else
-            convert(*make_conversion(kind_, settings_, me.output, me.diagnostics), text, {});
-        } else if (current->form != library::text_form::utf8) {
-          if (!me.marked)
-            me.marked = make_conversion(kind_, marked_, me.output, me.diagnostics);
-          convert(*me.marked, text, library::utf16_mark(current->form));
-        } else {
-          convert(*me.own, text, {});
-        }
+        convert_part(me, *current);
       } catch (...) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!failure_)
@@ -206,6 +197,37 @@ private:
       if (wanted)
         finished_.notify_one();
     }
+  }
+
+  // The part me.current, converted by me's conversions on this thread.
+  void convert_part(worker& me, part& current) {
+    const std::string_view text = current.bytes();
+    if (output_)
+      current.output.reserve(output_room(text.size()));
+    if (current.starts) {
+      // A byte-order mark is skipped only where the text begins: the first part needs a
+      // conversion of its own (some 3.5 MiB to set up) only when it may begin with one.
+      if (!settings_.text_starts ||
+          !(text.starts_with("\xEF\xBB\xBF") || current.form != library::text_form::utf8)) {
+        convert(own(me), text, {});
+      } else {
+        convert(*make_conversion(kind_, settings_, me.output, me.diagnostics), text, {});
+      }
+    } else if (current.form != library::text_form::utf8) {
+      if (!me.marked)
+        me.marked = make_conversion(kind_, marked_, me.output, me.diagnostics);
+      convert(*me.marked, text, library::utf16_mark(current.form));
+    } else {
+      convert(own(me), text, {});
+    }
+  }
+
+  // me's conversion for parts after the first: a worker's is made as it is started, the
+  // reading thread's when it first converts a part.
+  conversion& own(worker& me) {
+    if (!me.own)
+      me.own = make_conversion(kind_, later_, me.output, me.diagnostics);
+    return *me.own;
   }
 
   static void convert(conversion& with, std::string_view text, std::string_view mark) {
@@ -259,12 +281,14 @@ private:
     running_.pop_front();
   }
 
-  void start(std::unique_ptr<part> next) {
+  // here: the part is converted on this thread, as the last part of a text that has no
+  // other (what a worker would cost to start is more than it would gain).
+  void start(std::unique_ptr<part> next, bool here = false) {
     // Two parts a thread: parts are written in order, so while the reading thread waits
     // for the oldest, a thread done with a later one takes the next waiting instead of
     // sitting idle (with one part to spare, sylvert -j4 on 100 MB of real text to
     // /dev/null: 0.165 s; with a thread's worth, 0.135 s, and 2.5 MiB more at its peak).
-    if (running_.size() >= 2 * jobs_)
+    if (!running_.empty() && running_.size() >= 2 * std::max(jobs_, 1u))
       write_oldest();
     next->starts = !started_;
     started_ = true;
@@ -273,6 +297,20 @@ private:
     text_offset_ += next->size - dropped(next->bytes(), 0, next->starts);
     offset_ += next->size;
     next->feeds = library::line_feeds_in(next->bytes(), form_);
+    if (!here && workers_.size() < jobs_)
+      add_worker();
+    if (here || workers_.empty()) { // no thread could be started: all on this one
+      part& current = *next;
+      running_.push_back(std::move(next));
+      if (!mine_) {
+        mine_ = std::make_unique<worker>();
+        equip(*mine_);
+      }
+      mine_->current = &current;
+      convert_part(*mine_, current);
+      current.done = true;
+      return;
+    }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       waiting_.push_back(next.get());
@@ -355,7 +393,7 @@ private:
     // The last part, to the end; an empty text is one empty part, which makes the output of
     // one conversion of nothing (the byte-order mark of UTF-16).
     if (filling->size > 0 || !started_)
-      start(std::move(filling));
+      start(std::move(filling), !started_);
     while (!running_.empty())
       write_oldest();
   }
@@ -369,17 +407,26 @@ private:
     started_ = true;
     const bool utf16_later = !first && form_ != library::text_form::utf8;
     options own = utf16_later ? marked_ : first ? settings_ : later_;
+    own.threads = line_threads_;
     const std::uint64_t before = lines_, start = text_offset_, fed_first = utf16_later ? 2 : 0;
     std::size_t mark_left = mark_written();
     written_any_ = true;
+    // Its output is handed on a part's worth at a time, not as each small piece comes:
+    // a sink that hands each string to a writing thread wakes it once a part, not once a
+    // piece (one line of 50 MB of real text to a file, sylvert -j4: 0.161 s before,
+    // 0.133 s after).
     std::string piece;
+    const std::size_t batch = output_room(part_size);
     const output_sink output = [&](std::string_view bytes) {
       const std::size_t skipped = std::min(mark_left, bytes.size());
       mark_left -= skipped;
       if (!output_ || bytes.size() == skipped)
         return;
-      piece.assign(bytes.substr(skipped));
-      output_(piece, 0);
+      piece.append(bytes.substr(skipped));
+      if (piece.size() >= batch) {
+        output_(piece, 0);
+        piece.clear();
+      }
     };
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       report({d.kind, d.line, d.column, d.length, std::string(d.message), d.offset}, before, start,
@@ -388,54 +435,51 @@ private:
     const std::unique_ptr<conversion> streaming = make_conversion(kind_, own, output, diagnostics);
     if (utf16_later)
       streaming->feed(library::utf16_mark(form_));
-    // Only the offsets of later parts depend on what it drops: a CR before its line feed,
-    // and a byte-order mark where it begins the text.
+    // The line is read through the conversion's read_from, which with two threads reads
+    // on the normaliser's: the bytes read before, then more as they come, through its
+    // line feed. Only the offsets of later parts depend on what it drops: a CR before its
+    // line feed, and a byte-order mark where it begins the text.
+    std::string_view held = filling.bytes();
+    std::size_t read = 0, through = 0;
     std::uint64_t crs = 0;
-    const auto pass = [&](std::string_view bytes) {
-      streaming->feed(bytes);
-      text_offset_ += bytes.size() - dropped(bytes, crs, first && offset_ == 0);
-      offset_ += bytes.size();
-      crs = library::trailing_returns(bytes, crs);
-    };
-    pass(filling.bytes());
-    filling.size = 0;
-    while (!ended_) {
-      char* const bytes = filling.text.get();
-      const std::size_t got = read_more(bytes, filling.capacity);
-      const std::size_t through =
-          library::through_first_line_feed({bytes, got}, form_, static_cast<unsigned>(offset_ % 2));
-      if (through == 0) {
-        pass({bytes, got});
-        continue;
+    const text_source line = [&](char* to, std::size_t room) -> std::size_t {
+      if (held.empty()) {
+        if (through > 0 || ended_)
+          return 0;
+        char* const bytes = filling.text.get();
+        read = read_more(bytes, filling.capacity);
+        through = library::through_first_line_feed({bytes, read}, form_,
+                                                   static_cast<unsigned>(offset_ % 2));
+        held = {bytes, through > 0 ? through : read};
       }
-      pass({bytes, through});
-      // The rest begins the next part.
-      std::memmove(bytes, bytes + through, got - through);
-      filling.size = got - through;
-      break;
-    }
-    streaming->finish();
-    lines_ += 1;
-  }
-
-  // No thread could be started: one conversion on this thread, the same bytes.
-  void alone() {
-    std::string piece;
-    const output_sink output = [&](std::string_view bytes) {
-      if (!output_)
-        return;
-      piece.assign(bytes);
-      output_(piece, 0);
+      const std::string_view given = held.substr(0, room);
+      std::memcpy(to, given.data(), given.size());
+      held.remove_prefix(given.size());
+      text_offset_ += given.size() - dropped(given, crs, first && offset_ == 0);
+      offset_ += given.size();
+      crs = library::trailing_returns(given, crs);
+      return given.size();
     };
-    const std::unique_ptr<conversion> one = make_conversion(kind_, settings_, output, diagnostics_);
-    one->read_from(*source_);
-    one->finish();
+    streaming->read_from(line);
+    // The rest begins the next part.
+    filling.size = through > 0 ? read - through : 0;
+    if (filling.size > 0)
+      std::memmove(filling.text.get(), filling.text.get() + through, filling.size);
+    streaming->finish();
+    if (output_ && !piece.empty())
+      output_(piece, 0);
+    lines_ += 1;
   }
 
   const parallel_kind kind_;
   const part_sink& output_;
   const diagnostic_sink& diagnostics_;
   const options settings_;
+  // A long line, streamed on the reading thread while the workers have nothing to do,
+  // goes faster with the pipeline's normaliser on a thread of its own, as in one
+  // conversion (one line of 50 MB of real text to a file, sylvert -j4: 1.83 times the
+  // time of -j1 before, 1.03 times after).
+  const unsigned line_threads_;
   options later_, marked_;
   const text_source* source_ = nullptr;
   unsigned jobs_ = 0;
@@ -460,6 +504,7 @@ private:
   std::exception_ptr failure_; // the first of a worker (memory, most likely), thrown here
 
   std::vector<std::unique_ptr<worker>> crew_;
+  std::unique_ptr<worker> mine_; // the reading thread's conversions, where it converts a part
   std::vector<std::thread> workers_;
   std::deque<std::unique_ptr<part>> running_;
   library::text_form form_ = library::text_form::utf8;
@@ -476,9 +521,7 @@ void convert_in_parts(parallel_kind kind, const text_source& source, const part_
                       unsigned threads) {
   if (threads == 0)
     threads = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
-  options one = settings;
-  one.threads = 1;
-  parts_run(kind, output, diagnostics, one).run(source, threads);
+  parts_run(kind, output, diagnostics, settings).run(source, threads);
 }
 
 } // namespace sylvert

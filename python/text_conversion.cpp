@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "python/text_conversion.hpp"
 
+#include "python/parts_decoding.hpp"
 #include "python/python_values.hpp"
 
 #include <sylvert/sylvert.hpp>
@@ -10,7 +11,9 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sylvert::python {
@@ -98,11 +101,13 @@ std::string_view text_bytes(const py::handle& text, py::object& owner, const cha
 
 // A large text converted in parts on several threads, without the GIL. The text stays
 // alive and unchanged: str and bytes are immutable, and the caller holds it (or the bytes
-// made of it). Each part is decoded as soon as it is done, with the GIL, while the later
-// ones convert; the parts' strings are joined at the end. A signal's exception
+// made of it). The parts' bytes are kept as they come and decoded at the end into one str,
+// on several threads: decoded one by one with the GIL, they held the reading thread, which
+// sets the pace (100 MB of real text: 0.39 times the speed of the command on as many
+// threads before, 0.78 times after, on a machine shared and noisy). A signal's exception
 // (KeyboardInterrupt) is raised between parts, as soon as it comes, and stops the threads.
 py::object converted_in_parts(std::string_view text, const options& settings, direction way) {
-  py::list pieces;
+  std::vector<std::string> parts;
   std::vector<diagnostic_record> collected;
   std::size_t at = 0;
   const text_source source = [&](char* buffer, std::size_t capacity) {
@@ -112,8 +117,10 @@ py::object converted_in_parts(std::string_view text, const options& settings, di
     return got;
   };
   const part_sink output = [&](std::string& bytes, std::size_t from) {
+    bytes.erase(0, from);
+    parts.push_back(std::move(bytes));
+    bytes = std::string();
     const py::gil_scoped_acquire locked;
-    pieces.append(decoded(std::string_view(bytes).substr(from)));
     check_signals();
   };
   const diagnostic_sink diagnostics = [&](const diagnostic& d) {
@@ -125,10 +132,7 @@ py::object converted_in_parts(std::string_view text, const options& settings, di
                                                     : parallel_kind::pipeline,
                      source, output, diagnostics, settings);
   }
-  PyObject* joined = PyUnicode_Join(py::str().ptr(), pieces.ptr());
-  if (joined == nullptr)
-    throw py::error_already_set();
-  return result_of_decoded(py::reinterpret_steal<py::str>(joined), collected);
+  return result_of_decoded(decoded_parts(parts), collected);
 }
 
 } // namespace

@@ -209,8 +209,10 @@ using part_sink = std::function<void(std::string& bytes, std::size_t from)>;
 // goes to output, or nowhere where it is empty (reports only). Where no thread can be
 // started, all is converted on the caller's thread. If a sink or the source throws, the
 // threads are stopped and the exception reaches the caller; with no memory,
-// std::bad_alloc. settings.threads is not used (each part is converted on one thread).
-// Not in the WebAssembly build, which has no threads.
+// std::bad_alloc. Each part is converted on one thread; a line too long for a part, and
+// streamed, with settings.threads (the pipeline's 2: its normaliser on a thread of its
+// own). A text of one part starts no thread. Not in the WebAssembly build, which has no
+// threads.
 SYLVERT_API void convert_in_parts(parallel_kind kind, const text_source& source,
                                   const part_sink& output, const diagnostic_sink& diagnostics,
                                   const options& settings = {}, unsigned threads = 0);

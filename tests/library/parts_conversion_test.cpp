@@ -2,8 +2,10 @@
 // A text converted in parts on several threads gives the bytes and reports of one
 // conversion, every field of every report, whatever the thread count and however the
 // source hands the text over: parts cut after line feeds, a line longer than a part, one
-// longer than the longest part that is read whole (streamed), a byte-order mark at the
-// start, a 0x1A that ends the text, and on the way back UTF-8 and UTF-16 of either order.
+// longer than the longest part that is read whole (streamed, with the normaliser on a
+// thread of its own too), one line with no line feed, a text too short for a second part, a
+// byte-order mark at the start, a 0x1A that ends the text, and on the way back UTF-8 and
+// UTF-16 of either order.
 #include "tests/library/library_support.hpp"
 #include "tests/support/generated_text.hpp"
 
@@ -93,6 +95,11 @@ std::vector<parts_case> cases() {
   left_out.reports = report_mode::none;
   options crlf;
   crlf.format = output_format::utf8_crlf;
+  // A long line streamed with the normaliser on a thread of its own.
+  options two_threads = utf8;
+  two_threads.threads = 2;
+  // One line of 2 MiB with no line feed at all: one part, never cut, reports in it.
+  const std::string one_line = random_romanised(7, 2 << 20) + " kadz Kha";
   const std::string tibetan = to_unicode(romanised, utf8).text + "\xE0\xBC\x84 \xFF x\n";
   const std::string utf16le = to_unicode(romanised).text;
   std::string utf16be = utf16le;
@@ -105,6 +112,10 @@ std::vector<parts_case> cases() {
       {"pipeline_ended_by_0x1A", parallel_kind::pipeline, romanised + "\x1A" + "kadz\n", utf8},
       {"pipeline_long_lines", parallel_kind::pipeline, long_lines, crlf},
       {"pipeline_empty", parallel_kind::pipeline, "", {}},
+      {"pipeline_tiny", parallel_kind::pipeline, "bkra shis kadz/", utf8},
+      {"pipeline_one_line", parallel_kind::pipeline, one_line, utf8},
+      {"pipeline_one_line_two_threads", parallel_kind::pipeline, one_line, two_threads},
+      {"pipeline_long_lines_two_threads", parallel_kind::pipeline, long_lines, two_threads},
       {"converter_letter_code", parallel_kind::converter, letter_code, utf8},
       {"reverse_utf8", parallel_kind::reverse, tibetan, utf8},
       {"reverse_utf16le", parallel_kind::reverse, utf16le, crlf},

@@ -67,6 +67,19 @@ class ToUnicodeAsTheCommand(unittest.TestCase):
                 self.assertEqual(result.text.encode("utf-8"), output)
                 self.assertEqual(reports_of(result), command_reports(reports, "surrogateescape"))
 
+    def test_a_large_text_is_the_str_of_the_commands_output_at_its_width(self):
+        # Decoded in parts on several threads into one str: ASCII alone, Latin-1, Tibetan, a
+        # character past U+FFFF, and bytes of no UTF-8 (written as U+FFFD), each in a text of
+        # several parts. A str stored wider than its characters need is unequal.
+        for name, line in [("ASCII", b"1234567890\n"), ("Latin-1", b"12\xc3\xa9\n"),
+                           ("Tibetan", b"bkra shis\n"), ("past U+FFFF", b"ka \xf0\x9f\x98\x80\n"),
+                           ("no UTF-8", b"ka\x80\xff \xe0\x80 \xed\xa0\x80 \xf4\x90\x80\x80 \xe1\x80\n")]:
+            text = line * (400_000 // len(line))
+            with self.subTest(name):
+                output, _ = run_command(text)
+                self.assertEqual(sylvert.to_unicode(text).text,
+                                 output.decode("utf-8", "surrogateescape"))
+
 
 class Diagnostics(unittest.TestCase):
     def test_records_name_kind_place_and_message(self):
