@@ -3,6 +3,7 @@
 // passes bytes and reports between the caller's sinks and the stages' plain callbacks.
 #include "sylvert/sylvert.hpp"
 
+#include "library/option_reading.hpp"
 #include "library/pipeline_state.hpp"
 #include "library/reverse_state.hpp"
 #include "library/unicode_form.hpp"
@@ -149,7 +150,7 @@ std::unique_ptr<conversion::state> in_form(std::unique_ptr<conversion::state> ma
 
 converter::converter_settings converter_settings_of(const options& settings) {
   return {format_of(settings.format), settings.reports == report_mode::inline_, true, settings.ewts,
-          settings.text_starts};
+          !library::goes_on(settings)};
 }
 
 } // namespace
@@ -190,7 +191,7 @@ pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const option
     : conversion(in_form(std::make_unique<state_of<library::pipeline_state>>(
                              std::move(output), std::move(diagnostics), format_of(settings.format),
                              settings.reports == report_mode::inline_, settings.threads,
-                             settings.ewts, settings.text_starts),
+                             settings.ewts, !library::goes_on(settings)),
                          settings)) {}
 
 reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
@@ -198,7 +199,7 @@ reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
     : conversion(std::make_unique<state_of<library::reverse_state>>(
           std::move(output), std::move(diagnostics),
           library::reverse_settings{settings.format == output_format::utf8_crlf, settings.ewts,
-                                    settings.text_starts})) {}
+                                    !library::goes_on(settings)})) {}
 
 namespace {
 

@@ -148,7 +148,7 @@ sylvert::options settings_of(const sylvert_options& chosen) {
   sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
                             static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
                             chosen.ewts != 0};
-  settings.text_starts = chosen.continues == 0;
+  settings.continues = chosen.continues != 0;
   settings.normalize = static_cast<sylvert::unicode_form>(chosen.normalize);
   return settings;
 }

@@ -92,6 +92,10 @@ enum class unicode_form : std::uint8_t {
   nfc,        // canonical composition: for Tibetan, the same as nfd
 };
 
+// The earlier spelling below is deprecated where a caller uses it, not where the struct's
+// own constructors set it to its default.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 struct options {
   output_format format = output_format::utf16le;
   report_mode reports = report_mode::inline_;
@@ -105,14 +109,19 @@ struct options {
   // space (U+0020) and the digits of the text are Tibetan digits (U+0F20 to U+0F29).
   // For the converter stage, the digits only.
   bool ewts = false;
-  // Whether each text begins an input, where a UTF-8 byte-order mark is skipped. A caller
-  // that cuts one input at line ends into texts of their own, converted apart, turns it
-  // off for all but the first.
-  bool text_starts = true;
+  // The earlier spelling of continues, in the opposite sense: false is continues = true.
+  // Either one set so makes a text go on; until the next major version.
+  [[deprecated("use options::continues (its opposite)")]] bool text_starts = true;
   // For the converter stage and the pipeline: the output's normalisation form. The way
   // back reads every form and writes ASCII: it has no use for it.
   unicode_form normalize = unicode_form::as_written;
+  // Whether each text goes on from an earlier one, cut after a line feed (a part of a
+  // large input, converted apart): a byte-order mark at its start is then text, not
+  // skipped. A caller that cuts one input into texts of their own sets it for all but the
+  // first. The name of the C options, the Python module's and the page's.
+  bool continues = false;
 };
+#pragma GCC diagnostic pop
 
 using output_sink = std::function<void(std::string_view bytes)>;
 using diagnostic_sink = std::function<void(const diagnostic&)>;
@@ -253,7 +262,7 @@ SYLVERT_API std::vector<std::string> suggest_spellings(std::string_view romanise
 // syllable - bad postsuffix; did you mean: bsgrubs, bsgrubsa, bsgrubsu?". A report names
 // the failing part of its syllable ("'us" of khye'us), so the syllable is found in text,
 // the romanised text reported on (the report's offset counts in it, after a byte-order
-// mark that begins it where text_starts is set, as options::text_starts). A syllable next
+// mark that begins it where text_starts is set: where options::continues is not). A syllable next
 // to a digit or a sign other than a space, "/", ",", a bracket, a line end or a character
 // that is not ASCII gets no note: there the converter's syllable may not be the one typed.
 SYLVERT_API std::string with_suggestions(const diagnostic& report, std::string_view text,

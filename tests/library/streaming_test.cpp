@@ -235,7 +235,7 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
   const std::string first = "\xEF\xBB\xBFka\n";
   const std::string second = "\xEF\xBB\xBFga/\nkax\n";
   options later{output_format::utf8_lf};
-  later.text_starts = false;
+  later.continues = true;
   for (const bool letter_code : {false, true}) {
     const auto run = [&](std::string_view text, const options& settings) {
       return letter_code ? convert(text, settings).text : to_unicode(text, settings).text;
@@ -243,6 +243,26 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
     EXPECT_EQ(hex(run(first, {output_format::utf8_lf}) + run(second, later)),
               hex(run(first + second, {output_format::utf8_lf})));
   }
+}
+
+// The earlier spelling of continues, text_starts off, still makes a text go on, in every
+// conversion that reads a byte-order mark and in the conversion in parts.
+TEST(Objects, HonourTheEarlierSpellingOfContinues) {
+  const std::string text = "\xEF\xBB\xBFga/\nkax\n";
+  options later{output_format::utf8_lf};
+  later.continues = true;
+  options earlier{output_format::utf8_lf};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  earlier.text_starts = false;
+#pragma GCC diagnostic pop
+  EXPECT_EQ(hex(to_unicode(text, earlier).text), hex(to_unicode(text, later).text));
+  EXPECT_EQ(hex(convert(text, earlier).text), hex(convert(text, later).text));
+  EXPECT_NE(hex(to_unicode(text, earlier).text),
+            hex(to_unicode(text, {output_format::utf8_lf}).text));
+  const std::string tibetan = "\xEF\xBB\xBF\u0F40\n";
+  EXPECT_EQ(to_romanised(tibetan, earlier).text, to_romanised(tibetan, later).text);
+  EXPECT_NE(to_romanised(tibetan, earlier).text, to_romanised(tibetan).text);
 }
 
 TEST(Objects, TakeANewTextAfterFinish) {
