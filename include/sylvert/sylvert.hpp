@@ -46,19 +46,24 @@ enum class diagnostic_kind : std::uint8_t {
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the
-// romanised text the caller fed, not in the letter code made from it. A skipped
-// byte-order mark does not count.
+// romanised text the caller fed, not in the letter code made from it. Both ways, the
+// column and the length count characters (code points: "\u0F40", E0 BD 80, is one), but
+// the length of bytes that are no UTF-8 (or UTF-16), which counts bytes; going forward, a
+// byte that is no UTF-8 and no continuation byte (0x80 to 0xBF) counts as a character.
 struct diagnostic {
   diagnostic_kind kind;
   std::uint64_t line;   // 1-based, counting the line feeds of the input
-  std::uint64_t column; // 1-based byte column in that line where the offending text begins
-  std::uint64_t length; // bytes of input the offending text takes
-  // The report exactly as the programs print it on their error stream, line ends
-  // included: "\nkadz - Illegal tibetan syllable - bad suffix\n". Valid during the call.
+  std::uint64_t column; // 1-based, the characters before the offending text on its line, + 1
+  std::uint64_t length; // characters of input the offending text takes
+  // The report alone, as a front end shows it on a line of its own: "kadz - Illegal
+  // tibetan syllable - bad suffix". (The programs frame it with line feeds, "\nkadz -
+  // ...\n", where they write it into the text or on their error stream.) Valid during the
+  // call.
   std::string_view message;
-  // For the way back, which counts the columns and the length in characters of the
-  // Unicode input (the length of invalid bytes in bytes): the byte offset in the input
-  // where the offending text begins, a byte-order mark included.
+  // The byte offset where the offending text begins. Going forward, in the text as read:
+  // a skipped byte-order mark and the CR of a CR LF do not count, as for with_suggestions
+  // and the parts of convert_in_parts. On the way back, in the input's bytes, a
+  // byte-order mark included.
   std::uint64_t offset = 0;
 };
 
@@ -310,7 +315,7 @@ SYLVERT_API std::string_view without_frame(std::string_view message) noexcept;
 SYLVERT_API std::uint64_t count_line_feeds(std::string_view text) noexcept;
 
 // Where the byte at offset stands in text that begins at a line start, as the reports
-// count: the line 1-based, counting line feeds, and the byte column 1-based.
+// count: the line 1-based, counting line feeds, and the column 1-based, in characters.
 struct text_place {
   std::uint64_t line;
   std::uint64_t column;
