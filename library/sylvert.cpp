@@ -3,6 +3,7 @@
 // passes bytes and reports between the caller's sinks and the stages' plain callbacks.
 #include "sylvert/sylvert.hpp"
 
+#include "common/report.hpp"
 #include "library/option_reading.hpp"
 #include "library/pipeline_state.hpp"
 #include "library/reverse_state.hpp"
@@ -74,11 +75,13 @@ struct sinks {
     if (!formed.empty())
       output(formed);
   }
+  // The stages' report as the programs print it, framed by line feeds ("\nkadz - ...\n");
+  // the caller gets it alone, and frames it as it shows it.
   static void deliver(void* user, const common::located_report& report) {
     const auto& self = *static_cast<sinks*>(user);
     if (self.diagnostics)
       self.diagnostics({static_cast<diagnostic_kind>(report.kind), report.line, report.column,
-                        report.length, report.text, report.offset});
+                        report.length, common::without_frame(report.text), report.offset});
   }
   common::byte_sink byte_sink() { return {&write, this}; }
   common::report_sink report_sink() { return {&deliver, this}; }

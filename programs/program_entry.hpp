@@ -25,12 +25,15 @@ int run_program(const program& prog, int argc, char** argv);
 
 // Runs one of the library's stages over the input: its text read straight into the
 // stage's buffer, its output written block by block, its reports printed on the error
-// stream as they come.
+// stream as they come, in the frame that the programs have always given them.
 template <typename Stage> void run_stage(common::text_input& input, common::byte_output& output) {
   Stage stage(
       [&](std::string_view bytes) { common::write_block(output, bytes.data(), bytes.size()); },
       [](const auto& report) {
-        std::fwrite(report.message.data(), 1, report.message.size(), stderr);
+        // sylvert::frame_of, found by the kind's namespace where a program makes the stage.
+        const auto frame = frame_of(report.kind);
+        for (const std::string_view part : {frame.before, report.message, frame.after})
+          std::fwrite(part.data(), 1, part.size(), stderr);
       });
   stage.read_from([&](char* buffer, std::size_t capacity) {
     return common::read_bytes(input, buffer, capacity);

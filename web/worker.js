@@ -2,22 +2,18 @@
 // The page's conversions, either way, off its main thread so that typing never waits for
 // them: the text area's text after each pause in typing, and whole files chunk by chunk,
 // with their progress.
-import { Converter, TextPart, toRomanised, toUnicode, withoutFrame } from './sylvert.js';
+import { Converter, TextPart, toRomanised, toUnicode } from './sylvert.js';
 
 const chunkSize = 4 << 20;
 const shownProblems = 1000; // a file's problems listed; all are counted
 const mediaTypes = { utf8: 'text/plain;charset=utf-8', 'utf8-crlf': 'text/plain;charset=utf-8',
   utf16le: 'text/plain;charset=utf-16le' };
 
-// The reports as the page lists them: each message without its frame in the text.
-const shown = (diagnostics) => diagnostics.map((d) => ({ ...d,
-  message: withoutFrame(d.message) }));
-
 function convertText({ id, text, options }) {
   const start = performance.now();
   const convert = options.direction === 'to-romanised' ? toRomanised : toUnicode;
   const result = convert(text, options);
-  postMessage({ type: 'text', id, ...result, diagnostics: shown(result.diagnostics),
+  postMessage({ type: 'text', id, ...result, diagnostics: result.diagnostics,
     milliseconds: performance.now() - start });
 }
 
@@ -85,7 +81,7 @@ async function convertFile({ id, source, options, format, name, part = null }) {
   const takeProblems = () => {
     const found = converter.takeDiagnostics();
     count += found.length;
-    problems.push(...shown(found.slice(0, Math.max(0, shownProblems - problems.length)))
+    problems.push(...found.slice(0, Math.max(0, shownProblems - problems.length))
       .map((d) => rules.placed(d)));
   };
   try {

@@ -311,6 +311,17 @@ private:
 // - bad suffix\n" gives "kadz - Illegal tibetan syllable - bad suffix".
 SYLVERT_API std::string_view without_frame(std::string_view message) noexcept;
 
+// The line feeds and spaces that frame a report of a kind in the converted text, as the
+// programs sylvert1 and sylvert3 print it on their error streams too: before, the message,
+// after, is the report as they write it ("\n", "kadz - Illegal tibetan syllable - bad
+// suffix", "\n"; "", "K - illegal upper case - converting to lower", "\n"). The way back
+// frames its reports with nothing.
+struct report_frame {
+  std::string_view before;
+  std::string_view after;
+};
+SYLVERT_API report_frame frame_of(diagnostic_kind kind) noexcept;
+
 // The line feeds (0x0A bytes) in text.
 SYLVERT_API std::uint64_t count_line_feeds(std::string_view text) noexcept;
 

@@ -114,7 +114,7 @@ int main(void) {
   CHECK(c.reports == 1);
   CHECK(c.first.kind == SYLVERT_BAD_SUFFIX);
   CHECK(c.first.line == 1 && c.first.column == 4 && c.first.length == 3);
-  CHECK(strcmp(c.message, "\nkadz - Illegal tibetan syllable - bad suffix\n") == 0);
+  CHECK(strcmp(c.message, "kadz - Illegal tibetan syllable - bad suffix") == 0);
 
   /* The converter stage with no report callback, default options: sylvert3's bytes. */
   memset(&c, 0, sizeof c);

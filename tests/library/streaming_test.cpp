@@ -142,7 +142,10 @@ TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
       if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
         EXPECT_EQ(hex(converted.text), hex(convert(normalised.text, settings).text));
       }
-      std::vector<std::string> messages = converted.messages;
+      // The stage's own report texts are framed, as the programs print them.
+      std::vector<std::string> messages;
+      for (const std::string& m : converted.messages)
+        messages.emplace_back(without_frame(m));
       for (const diagnostic_record& d : normalised.diagnostics)
         messages.push_back(d.message);
       std::vector<std::string> piped_messages;

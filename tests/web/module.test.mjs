@@ -14,7 +14,8 @@ const needsNative = { skip: haveNative ? false : 'no native sylvert command buil
 // The command's options for the Converter's.
 const settings = [
   { options: {}, args: [] },
-  { options: { format: 'utf16le' }, args: ['--to=utf16'] },
+  { options: { format: 'utf16' }, args: ['--to=utf16'] },
+  { options: { format: 'utf16le' }, args: ['--to=utf16'] }, // the earlier name
   { options: { format: 'utf8-crlf' }, args: ['--crlf'] },
   { options: { reports: 'none' }, args: ['--reports=none'] },
   { options: { ewts: true }, args: ['--ewts'] },
@@ -61,9 +62,9 @@ test('toUnicode takes a string, reports each problem where it stands', () => {
   assert.equal(result.text.split('\n')[0], 'བཀྲ་ཤིས་བདེ་ལེགས།');
   assert.deepEqual(result.diagnostics, [
     { kind: 'bad_suffix', line: 2, column: 1, length: 4,
-      message: '\nkadz - Illegal tibetan syllable - bad suffix\n' },
+      message: 'kadz - Illegal tibetan syllable - bad suffix', offset: 20 },
     { kind: 'upper_case', line: 2, column: 6, length: 1,
-      message: 'K - illegal upper case - converting to lower\n' },
+      message: 'K - illegal upper case - converting to lower', offset: 25 },
   ]);
   assert.equal(toUnicode('kadz', { reports: 'none' }).text, 'kadz');
   assert.equal(toUnicode('1_2', { ewts: true }).text, '༡ ༢');
