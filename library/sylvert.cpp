@@ -180,8 +180,13 @@ void conversion::finish() {
 }
 
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
+    : normaliser_stage(std::move(output), std::move(diagnostics), options{}) {}
+
+normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics,
+                                   const options& settings)
     : conversion(std::make_unique<state_of<normaliser::normaliser_state>>(
-          std::move(output), std::move(diagnostics), normaliser::normaliser_settings{})) {}
+          std::move(output), std::move(diagnostics),
+          normaliser::normaliser_settings{.text_starts = !library::goes_on(settings)})) {}
 
 converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics,
                                  const options& settings)
@@ -223,6 +228,10 @@ result convert_whole(std::string_view text, const Settings&... settings) {
 } // namespace
 
 result normalise(std::string_view romanised) { return convert_whole<normaliser_stage>(romanised); }
+
+result normalise(std::string_view romanised, const options& settings) {
+  return convert_whole<normaliser_stage>(romanised, settings);
+}
 
 result convert(std::string_view letter_code, const options& settings) {
   return convert_whole<converter_stage>(letter_code, settings);

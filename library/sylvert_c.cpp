@@ -203,7 +203,10 @@ sylvert_handle* sylvert_create2(int conversion, const sylvert_options* options,
   switch (conversion) {
   case SYLVERT_NORMALISER:
     return created(
-        [&] { return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics()); },
+        [&] {
+          return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics(),
+                                                             settings);
+        },
         result);
   case SYLVERT_CONVERTER:
     return created(

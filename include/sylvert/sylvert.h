@@ -113,7 +113,8 @@ typedef struct sylvert_options {
                        any other count is refused, by every conversion */
   int ewts;         /* non-zero: "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
-                       (a part of a large file): a byte-order mark at its start is text */
+                       (a part of a large file): a byte-order mark at its start is text;
+                       the one option that the normaliser takes */
   int normalize;    /* a sylvert_unicode_form, for the converter and the pipeline (the way
                        back, which writes ASCII, takes it and does nothing with it) */
 } sylvert_options;

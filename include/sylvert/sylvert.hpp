@@ -161,9 +161,13 @@ private:
 };
 
 // Romanised text to letter-code text, byte for byte what sylvert1 writes. Reports capitals.
+// Of the options it takes continues; it reads the classic scheme whatever ewts says (the
+// letter code of the Extended Wylie reading is the pipeline's own), and writes letter code
+// whatever the format.
 class SYLVERT_API normaliser_stage : public conversion {
 public:
   explicit normaliser_stage(output_sink output, diagnostic_sink diagnostics = {});
+  normaliser_stage(output_sink output, diagnostic_sink diagnostics, const options& settings);
 };
 
 // Letter-code text to Tibetan, byte for byte what sylvert3 writes in the default options.
@@ -243,6 +247,7 @@ struct result {
 
 // Whole-text conveniences for small inputs.
 SYLVERT_API result normalise(std::string_view romanised);
+SYLVERT_API result normalise(std::string_view romanised, const options& settings);
 SYLVERT_API result convert(std::string_view letter_code, const options& settings = {});
 SYLVERT_API result to_unicode(std::string_view romanised, const options& settings = {});
 SYLVERT_API result to_romanised(std::string_view unicode, const options& settings = {});

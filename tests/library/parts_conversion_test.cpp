@@ -217,13 +217,9 @@ TEST(PartsConversion, CountColumnsInCharactersAndOffsetsInBytes) {
 // The earlier spelling of continues, text_starts off, is honoured in parts too.
 TEST(PartsConversion, HonourTheEarlierSpellingOfContinues) {
   const std::string text = "\xEF\xBB\xBF" + romanised_lines(3, 300'000);
-  options later{output_format::utf8_lf};
-  later.continues = true;
-  options earlier{output_format::utf8_lf};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  earlier.text_starts = false;
-#pragma GCC diagnostic pop
+  const continuing_options both;
+  const options& later = both.by_name;
+  const options& earlier = both.by_earlier_name;
   const std::string expected = all_of(to_unicode(text, later));
   ASSERT_NE(expected, all_of(to_unicode(text, {output_format::utf8_lf})));
   for (const unsigned threads : {1u, 4u})

@@ -239,9 +239,11 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
   const std::string second = "\xEF\xBB\xBFga/\nkax\n";
   options later{output_format::utf8_lf};
   later.continues = true;
-  for (const bool letter_code : {false, true}) {
+  for (const int stage : {0, 1, 2}) {
     const auto run = [&](std::string_view text, const options& settings) {
-      return letter_code ? convert(text, settings).text : to_unicode(text, settings).text;
+      return stage == 0   ? to_unicode(text, settings).text
+             : stage == 1 ? convert(text, settings).text
+                          : normalise(text, settings).text;
     };
     EXPECT_EQ(hex(run(first, {output_format::utf8_lf}) + run(second, later)),
               hex(run(first + second, {output_format::utf8_lf})));
@@ -252,15 +254,12 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
 // conversion that reads a byte-order mark and in the conversion in parts.
 TEST(Objects, HonourTheEarlierSpellingOfContinues) {
   const std::string text = "\xEF\xBB\xBFga/\nkax\n";
-  options later{output_format::utf8_lf};
-  later.continues = true;
-  options earlier{output_format::utf8_lf};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  earlier.text_starts = false;
-#pragma GCC diagnostic pop
+  const continuing_options both;
+  const options& later = both.by_name;
+  const options& earlier = both.by_earlier_name;
   EXPECT_EQ(hex(to_unicode(text, earlier).text), hex(to_unicode(text, later).text));
   EXPECT_EQ(hex(convert(text, earlier).text), hex(convert(text, later).text));
+  EXPECT_EQ(hex(normalise(text, earlier).text), hex(normalise(text, later).text));
   EXPECT_NE(hex(to_unicode(text, earlier).text),
             hex(to_unicode(text, {output_format::utf8_lf}).text));
   const std::string tibetan = "\xEF\xBB\xBF\u0F40\n";
