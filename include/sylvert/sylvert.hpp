@@ -245,7 +245,9 @@ struct result {
   std::vector<diagnostic_record> diagnostics;
 };
 
-// Whole-text conveniences for small inputs.
+// Whole-text conveniences for small inputs. The text is in settings.format: UTF-16LE
+// (sylvert3's bytes) by default, as for the objects; {output_format::utf8_lf} gives UTF-8,
+// as the Python module and the page give it.
 SYLVERT_API result normalise(std::string_view romanised);
 SYLVERT_API result normalise(std::string_view romanised, const options& settings);
 SYLVERT_API result convert(std::string_view letter_code, const options& settings = {});
