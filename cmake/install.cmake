@@ -75,6 +75,7 @@ foreach(library ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
     string(APPEND sylvert_pc_libs_private " -l${library}")
   endif()
 endforeach()
+string(PREPEND sylvert_pc_libs_private "-lexpat ") # XML documents
 string(STRIP "${sylvert_pc_libs_private}" sylvert_pc_libs_private)
 set(sylvert_pc_prefix "@CMAKE_INSTALL_PREFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/sylvert.pc.in ${PROJECT_BINARY_DIR}/sylvert.pc.in @ONLY)
@@ -247,7 +248,7 @@ ${sylvert_library_description}")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${sylvert_package_development})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "${sylvert_package_library} (= ${PROJECT_VERSION})")
+    "${sylvert_package_library} (= ${PROJECT_VERSION}), libexpat1-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "development files of the romanised Tibetan conversion library
 ${sylvert_library_description}

@@ -18,11 +18,16 @@ struct settings {
   bool crlf = false;               // --crlf
   bool reports_in_text = true;     // --reports=inline (the default) or none
   bool check = false;              // --check
+  bool sanskrit_reports = true;    // --no-sanskrit-reports leaves them out
   bool quiet = false;              // --quiet
   bool ewts = false;               // --ewts
   unicode_form normalize = unicode_form::as_written; // --normalize=nfd or nfc
   bool progress = false;                             // --progress
   unsigned jobs = 0; // --jobs; 0: as many as cores for a large file, else 1
+  // --spans=OPEN,CLOSE (with --keep-marks) or --markup=xml (with --skip=ELEMENT, repeated): only
+  // the romanised stretches of a document are converted.
+  bool document = false;
+  document_options marked;
 };
 
 // Reads the command line into settings. Returns -1 to go on, or the exit status to end

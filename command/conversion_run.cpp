@@ -56,7 +56,7 @@ public:
     }
     if (output_.close(chosen_, trouble_))
       return 2;
-    return chosen_.check && reports_ > 0 ? 1 : 0;
+    return (chosen_.check && reports_ > 0) || open_spans_ ? 1 : 0;
   }
 
 private:
@@ -91,6 +91,10 @@ private:
     bool failed = false;
     if (input == nullptr && (input = open_input(name, false, failed)) == nullptr) {
       trouble_ = trouble_ || failed;
+      return;
+    }
+    if (chosen_.document) {
+      convert_document_input(name, shown, input);
       return;
     }
     // A large file goes faster with the normaliser on a thread of its own.
@@ -144,6 +148,8 @@ private:
     const diagnostic_sink diagnostics = [&](const diagnostic& d) {
       if (romanised())
         warn_of_script(d.line, d.column);
+      if (!chosen_.sanskrit_reports && d.kind == diagnostic_kind::sanskrit)
+        return;
       if (noting())
         report(shown, d.line, d.column, notes.with_suggestions(d));
       else
@@ -232,6 +238,45 @@ private:
       output_.skip_mark(); // every later text's byte-order mark
   }
 
+  // A document, read whole: its markup is read before anything is written, so that a
+  // malformed one writes nothing.
+  void convert_document_input(const std::string& name, const std::string& shown, std::FILE* input) {
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, input)) > 0)
+      text.append(buffer, got);
+    const int read_error = std::ferror(input) ? (errno != 0 ? errno : EIO) : 0;
+    if (name == "-")
+      std::clearerr(stdin);
+    else
+      std::fclose(input);
+    if (read_error != 0) {
+      std::fprintf(stderr, "sylvert: %s: %s\n", shown_on_terminal(name).c_str(),
+                   reason(read_error).c_str());
+      trouble_ = true;
+      return;
+    }
+    options settings;
+    settings.reports = chosen_.reports_in_text ? report_mode::inline_ : report_mode::none;
+    settings.ewts = chosen_.ewts;
+    settings.normalize = chosen_.normalize;
+    document_options marked = chosen_.marked;
+    marked.suggest = chosen_.check;
+    const document_result converted = convert_document(text, marked, settings);
+    for (const diagnostic_record& d : converted.diagnostics)
+      report(shown, d.line, d.column, d.message);
+    // A fault of the markup is said even with --quiet: it concerns the whole document.
+    for (const document_fault& fault : converted.faults) {
+      std::fprintf(
+          stderr, "%s:%llu:%llu: %s\n", shown.c_str(), static_cast<unsigned long long>(fault.line),
+          static_cast<unsigned long long>(fault.column), shown_on_terminal(fault.message).c_str());
+      (fault.fatal ? trouble_ : open_spans_) = true;
+    }
+    if (output_.writes())
+      output_.write(converted.text);
+  }
+
   bool romanised() const { return !chosen_.letter_code && !chosen_.unicode; }
   // With --check, the report of a rejected syllable suggests spellings.
   bool noting() const { return chosen_.check && romanised(); }
@@ -247,6 +292,7 @@ private:
   run_output output_;
   unsigned long long reports_ = 0;
   bool trouble_ = false;
+  bool open_spans_ = false; // a document's span was left open, its text copied
 };
 
 } // namespace

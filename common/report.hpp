@@ -20,6 +20,7 @@ enum class report_kind : std::uint8_t {
   no_romanised_form, // the way back: a character the romanisation has no spelling for
   invalid_encoding,  // the way back: bytes that are no UTF-8 (or UTF-16), skipped
   mark_order,        // the way back: marks typed out of the order the converter writes
+  sanskrit,          // a rejected syllable that is Sanskrit: phaT, ratna (rat+na)
 };
 
 struct located_report {

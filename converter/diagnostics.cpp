@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "converter/diagnostics.hpp"
 
+#include "converter/sanskrit_spelling.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -69,7 +71,15 @@ void reporter::report_spelling(report_kind kind, std::string_view failing, std::
   std::copy_backward(text_.begin(), text_.begin() + echoed, text_.begin() + echoed + 1);
   text_[0] = '\n';
   message.copy(text_.data() + 1 + echoed, message.size());
-  make({kind, failing, whole, from, {text_.data(), 1 + echoed + message.size()}}, piece);
+  // The text is that of the rule the syllable fails, whatever its kind.
+  report_kind told = kind;
+  if (tells_sanskrit) {
+    if (!trial_)
+      trial_.reset(new code_buffer); // its units are written before they are read
+    if (read_as_sanskrit(whole, *trial_).sanskrit)
+      told = report_kind::sanskrit;
+  }
+  make({told, failing, whole, from, {text_.data(), 1 + echoed + message.size()}}, piece);
 }
 
 void reporter::report_invalid_utf8(std::string_view bytes, code_buffer& piece) {

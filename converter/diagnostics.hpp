@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace sylvert::converter {
@@ -106,6 +107,10 @@ public:
   bool utf8_text = false;
   // Whether the letter code is that of the Extended Wylie reading (converter_settings::ewts).
   bool ewts_text = false;
+  // Whether a rejected syllable that is Sanskrit (sanskrit_spelling.hpp) is reported with
+  // the kind sanskrit, its text as that of its failing rule. A reporter of spellings
+  // tried has no use for it.
+  bool tells_sanskrit = true;
 
   // How many reports this reporter has made. Work during which the count stays the same
   // reported nothing.
@@ -129,6 +134,7 @@ private:
 
   std::array<char, longest_spelling_report> text_{};
   std::size_t count_ = 0;
+  std::unique_ptr<code_buffer> trial_; // the Sanskrit forms tried, made when first needed
 };
 
 // Appends each byte of text to piece as the code unit of the same value. A byte 0xFF

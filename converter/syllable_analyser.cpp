@@ -108,6 +108,10 @@ namespace {
 
 // A reporter that only counts: the reports on a spelling tried are no text.
 class counting_reporter final : public reporter {
+public:
+  counting_reporter() { tells_sanskrit = false; }
+
+private:
   void deliver(const report&, code_buffer&) override {}
   void write_dropped(std::string_view, code_buffer&) override {}
 };

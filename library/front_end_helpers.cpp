@@ -38,6 +38,7 @@ report_frame frame_of(diagnostic_kind kind) noexcept {
   case diagnostic_kind::bad_suffix:
   case diagnostic_kind::bad_postsuffix:
   case diagnostic_kind::bad_prefix_cluster:
+  case diagnostic_kind::sanskrit: // the message of the rule its syllable fails
     // A line feed, the syllable echoed, its message.
     return {"\n", frame_around(converter::spelling_messages[0]).after};
   case diagnostic_kind::no_romanised_form:

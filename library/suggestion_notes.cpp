@@ -15,7 +15,8 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 bool spelling_report(diagnostic_kind kind) {
   return kind == diagnostic_kind::no_vowel || kind == diagnostic_kind::bad_suffix ||
-         kind == diagnostic_kind::bad_postsuffix || kind == diagnostic_kind::bad_prefix_cluster;
+         kind == diagnostic_kind::bad_postsuffix || kind == diagnostic_kind::bad_prefix_cluster ||
+         kind == diagnostic_kind::sanskrit;
 }
 
 bool in_syllable(char c) {
@@ -214,23 +215,21 @@ std::string suggestion_notes::with_note(const diagnostic& report, std::string_vi
 
 std::string suggestion_notes::with_note_in(const diagnostic& report, std::string_view text) {
   std::string message(common::without_frame(report.message));
-  if (!spelling_report(report.kind) || report.offset > text.size() ||
-      report.length > text.size() - report.offset)
+  if (!spelling_report(report.kind))
     return message;
-  // The failing part, which the report echoes from its letter code (rgyql as rgytsl).
-  const std::string_view failing = text.substr(report.offset, report.length);
-  if (failing.empty())
+  const std::string_view syllable = syllable_of(report, text);
+  if (report.kind == diagnostic_kind::sanskrit) {
+    // Suggestions of Tibetan spellings are beside the point: phaT is no slip for pha.
+    const std::string stacked = syllable.empty() ? std::string() : sanskrit_.stacked(syllable);
+    if (stacked.empty())
+      message += "; Sanskrit spelling";
+    else
+      message.append("; Sanskrit stack without +: ").append(stacked).append("?");
     return message;
-  std::size_t start = report.offset, stop = report.offset + report.length;
-  while (start > 0 && in_syllable(text[start - 1]))
-    --start;
-  while (stop < text.size() && in_syllable(text[stop]))
-    ++stop;
-  if ((start > 0 && !ends_syllable(text[start - 1])) ||
-      (stop < text.size() && !ends_syllable(text[stop])) ||
-      !std::all_of(failing.begin(), failing.end(), in_syllable))
+  }
+  if (syllable.empty())
     return message;
-  const suggestions& found = suggest(text.substr(start, stop - start));
+  const suggestions& found = suggest(syllable);
   if (found.count == 0)
     return message;
   message += "; did you mean: ";
@@ -241,6 +240,25 @@ std::string suggestion_notes::with_note_in(const diagnostic& report, std::string
   }
   message += '?';
   return message;
+}
+
+std::string_view suggestion_notes::syllable_of(const diagnostic& report, std::string_view text) {
+  if (report.offset > text.size() || report.length > text.size() - report.offset)
+    return {};
+  // The failing part, which the report echoes from its letter code (rgyql as rgytsl).
+  const std::string_view failing = text.substr(report.offset, report.length);
+  if (failing.empty())
+    return {};
+  std::size_t start = report.offset, stop = report.offset + report.length;
+  while (start > 0 && in_syllable(text[start - 1]))
+    --start;
+  while (stop < text.size() && in_syllable(text[stop]))
+    ++stop;
+  if ((start > 0 && !ends_syllable(text[start - 1])) ||
+      (stop < text.size() && !ends_syllable(text[stop])) ||
+      !std::all_of(failing.begin(), failing.end(), in_syllable))
+    return {};
+  return text.substr(start, stop - start);
 }
 
 } // namespace sylvert::library

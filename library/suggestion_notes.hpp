@@ -2,7 +2,10 @@
 #pragma once
 // The note that the report of a rejected syllable gets in a check of the text, with the
 // spellings suggested for it: "bsgrubss - Illegal tibetan syllable - bad postsuffix; did
-// you mean: bsgrubs, bsgrubsa, bsgrubsu?".
+// you mean: bsgrubs, bsgrubsa, bsgrubsu?". A rejected syllable that is Sanskrit gets the
+// spelling that stacks it with "+" instead, or is named as Sanskrit: "tna - Illegal
+// tibetan syllable - bad prefix cluster; Sanskrit stack without +: rat+na?", "phaT -
+// Illegal tibetan syllable - bad suffix; Sanskrit spelling".
 //
 // A report names the failing part of its syllable ("'us" of khye'us), so the syllable is
 // found in the text around it: either in a text held whole, or in the last bytes of a
@@ -23,6 +26,7 @@
 // The bytes may be looked at on another thread than the one the reports come on (a
 // pipeline's source runs on the normaliser's thread): the bytes kept are behind a lock.
 
+#include "library/sanskrit_forms.hpp"
 #include "library/syllable_suggestions.hpp"
 
 #include <sylvert/sylvert.hpp>
@@ -79,6 +83,9 @@ private:
   void store(std::string_view bytes);
   bool around(std::uint64_t begin, std::uint64_t end);
   std::string with_note_in(const diagnostic& report, std::string_view text);
+  // The romanised syllable in text that the report names, or nothing where it does not
+  // stand between marks that end a syllable.
+  static std::string_view syllable_of(const diagnostic& report, std::string_view text);
   const suggestions& suggest(std::string_view syllable);
 
   reader read_at_;
@@ -104,6 +111,7 @@ private:
   mutable std::mutex lock_;
 #endif
   syllable_suggester suggester_;
+  sanskrit_forms sanskrit_;
 };
 
 } // namespace sylvert::library

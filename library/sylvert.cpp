@@ -30,6 +30,7 @@ SYLVERT_SAME_KIND(bad_prefix_cluster);
 SYLVERT_SAME_KIND(no_romanised_form);
 SYLVERT_SAME_KIND(invalid_encoding);
 SYLVERT_SAME_KIND(mark_order);
+SYLVERT_SAME_KIND(sanskrit);
 #undef SYLVERT_SAME_KIND
 
 namespace {
@@ -269,6 +270,8 @@ const char* kind_name(diagnostic_kind kind) noexcept {
     return "invalid_encoding";
   case diagnostic_kind::mark_order:
     return "mark_order";
+  case diagnostic_kind::sanskrit:
+    return "sanskrit";
   }
   return "unknown";
 }

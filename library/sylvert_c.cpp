@@ -111,6 +111,9 @@ SYLVERT_SAME_VALUE(SYLVERT_BAD_PREFIX_CLUSTER, sylvert::diagnostic_kind::bad_pre
 SYLVERT_SAME_VALUE(SYLVERT_NO_ROMANISED_FORM, sylvert::diagnostic_kind::no_romanised_form);
 SYLVERT_SAME_VALUE(SYLVERT_INVALID_ENCODING, sylvert::diagnostic_kind::invalid_encoding);
 SYLVERT_SAME_VALUE(SYLVERT_MARK_ORDER, sylvert::diagnostic_kind::mark_order);
+SYLVERT_SAME_VALUE(SYLVERT_SANSKRIT, sylvert::diagnostic_kind::sanskrit);
+SYLVERT_SAME_VALUE(SYLVERT_SPANS, sylvert::markup::spans);
+SYLVERT_SAME_VALUE(SYLVERT_XML, sylvert::markup::xml);
 // The earlier names, kept for callers until the next major version, mean the same.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -324,6 +327,57 @@ sylvert_status sylvert_with_suggestions(const sylvert_diagnostic* report, const 
   if (status == SYLVERT_OK)
     write(user, message.data(), message.size());
   return status;
+}
+
+sylvert_status sylvert_convert_document(const char* document, size_t size,
+                                        const sylvert_document_options* markup,
+                                        const sylvert_options* options, sylvert_write_fn write,
+                                        sylvert_report_fn report, sylvert_fault_fn fault,
+                                        void* user) {
+  sylvert_options chosen;
+  if (markup == nullptr || write == nullptr || !is_bytes(document, size) ||
+      !read_options(options, chosen) || markup->markup < SYLVERT_SPANS ||
+      markup->markup > SYLVERT_XML || !is_bytes(markup->open, markup->open_size) ||
+      !is_bytes(markup->close, markup->close_size) ||
+      (markup->skip == nullptr && markup->skip_count > 0))
+    return SYLVERT_INVALID_ARGUMENT;
+  for (std::size_t i = 0; i < markup->skip_count; ++i)
+    if (markup->skip[i] == nullptr)
+      return SYLVERT_INVALID_ARGUMENT;
+  sylvert::document_result result;
+  const sylvert_status status = without_throwing([&] {
+    sylvert::document_options marked;
+    marked.kind = static_cast<sylvert::markup>(markup->markup);
+    marked.open.assign(markup->open_size == 0 ? "" : markup->open, markup->open_size);
+    marked.close.assign(markup->close_size == 0 ? "" : markup->close, markup->close_size);
+    marked.keep_marks = markup->keep_marks != 0;
+    marked.skip.assign(markup->skip, markup->skip + markup->skip_count);
+    marked.suggest = markup->suggest != 0;
+    result =
+        sylvert::convert_document({size == 0 ? "" : document, size}, marked, settings_of(chosen));
+  });
+  if (status != SYLVERT_OK)
+    return status;
+  for (const sylvert::document_fault& found : result.faults) {
+    const sylvert_document_fault c{found.fatal ? 1 : 0, found.line,           found.column,
+                                   found.offset,        found.message.data(), found.message.size()};
+    if (fault != nullptr)
+      fault(user, &c);
+  }
+  if (!result.text.empty())
+    write(user, result.text.data(), result.text.size());
+  if (report != nullptr)
+    for (const sylvert::diagnostic_record& d : result.diagnostics) {
+      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind),
+                                 d.line,
+                                 d.column,
+                                 d.length,
+                                 d.message.data(),
+                                 d.message.size(),
+                                 d.offset};
+      report(user, &c);
+    }
+  return SYLVERT_OK;
 }
 
 const char* sylvert_version(void) { return sylvert::version(); }

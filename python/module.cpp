@@ -42,6 +42,12 @@ PYBIND11_MODULE(_sylvert, module) {
              py::arg("source"), py::arg("destination"), py::arg("direction"), py::arg("encoding"),
              py::arg("ewts"), py::arg("reports"), py::arg("normalize"), py::arg("on_diagnostic"),
              py::pos_only());
+  module.def("convert_document", &sylvert::python::convert_document,
+             "convert_document(text, xml, open, close, keep_marks, skip, ewts, reports, "
+             "normalize, /)\n--\n\nWhat sylvert.convert_document does.",
+             py::arg("text"), py::arg("xml"), py::arg("open"), py::arg("close"),
+             py::arg("keep_marks"), py::arg("skip"), py::arg("ewts"), py::arg("reports"),
+             py::arg("normalize"), py::pos_only());
   module.def(
       "suggest_spellings",
       [](const py::str& syllable) {

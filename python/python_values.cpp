@@ -119,11 +119,13 @@ void define_records(py::module_& module) {
       "Diagnostic", "kind line column length message",
       "A problem in the input.\n\n"
       "kind is one of 'upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',\n"
-      "'bad_postsuffix', 'bad_prefix_cluster' and, on the way back, 'no_romanised_form',\n"
-      "'invalid_encoding', 'mark_order'. line (1-based, counting line feeds) and column\n"
-      "(1-based) say where the offending text begins in the input, length how much of it\n"
-      "it takes: in characters (for a str, its items), both ways; bytes that are no\n"
-      "UTF-8 (or UTF-16) take their count of bytes. message is the report as the sylvert command\n"
+      "'bad_postsuffix', 'bad_prefix_cluster', 'sanskrit' (a rejected syllable that is\n"
+      "Sanskrit, its message that of the rule it fails) and, on the way back,\n"
+      "'no_romanised_form', 'invalid_encoding', 'mark_order'. line (1-based, counting line\n"
+      "feeds) and column (1-based) say where the offending text begins in the input,\n"
+      "length how much of it it takes: in characters (for a str, its items), both ways;\n"
+      "bytes that are no UTF-8 (or UTF-16) take their count of bytes. message is the\n"
+      "report as the sylvert command\n"
       "prints it after FILE:LINE:COLUMN:, e.g.\n"
       "'kadz - Illegal tibetan syllable - bad suffix' or 'no romanised form for U+0F04'.");
   diagnostic.attr("kind").attr("__doc__") = "What the problem is: 'bad_suffix', 'upper_case', ...";

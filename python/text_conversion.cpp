@@ -161,4 +161,35 @@ py::object to_romanised(const py::handle& text, const py::handle& ewts) {
                             direction::to_romanised);
 }
 
+py::object convert_document(const py::handle& text, const py::handle& xml, const py::handle& open,
+                            const py::handle& close, const py::handle& keep_marks,
+                            const py::handle& skip, const py::handle& ewts,
+                            const py::handle& reports, const py::handle& normalize) {
+  constexpr const char* function = "convert_document";
+  py::object owner;
+  const std::string_view document = text_bytes(text, owner, function);
+  document_options marked;
+  marked.kind = bool_argument(xml, function, "xml") ? markup::xml : markup::spans;
+  marked.open = str_argument(open, function, "open");
+  marked.close = str_argument(close, function, "close");
+  marked.keep_marks = bool_argument(keep_marks, function, "keep_marks");
+  if (!py::isinstance<py::tuple>(skip))
+    raise_argument_type(function, "skip", "tuple", skip);
+  for (const py::handle name : py::reinterpret_borrow<py::tuple>(skip))
+    marked.skip.push_back(str_argument(name, function, "skip"));
+  options settings{output_format::utf8_lf, report_mode::inline_, 1,
+                   bool_argument(ewts, function, "ewts")};
+  settings.reports = report_mode_named(str_argument(reports, function, "reports"));
+  settings.normalize = unicode_form_named(normalize, function);
+  document_result made;
+  {
+    const py::gil_scoped_release unlocked; // the document is immutable and held
+    made = sylvert::convert_document(document, marked, settings);
+  }
+  py::list faults;
+  for (const document_fault& fault : made.faults)
+    faults.append(py::make_tuple(fault.fatal, fault.line, fault.column, decoded(fault.message)));
+  return py::make_tuple(result_of(made.text, made.diagnostics), faults);
+}
+
 } // namespace sylvert::python

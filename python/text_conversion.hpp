@@ -18,4 +18,12 @@ py::object to_unicode(const py::handle& text, const py::handle& ewts, const py::
 // with a byte-order mark, as the sylvert command reads them with --from=unicode.
 py::object to_romanised(const py::handle& text, const py::handle& ewts);
 
+// A document's romanised stretches converted, the rest copied (sylvert.convert_document):
+// xml a bool (else spans between open and close, str), skip a tuple of str. Returns
+// (Result, [(fatal, line, column, message), ...]).
+py::object convert_document(const py::handle& text, const py::handle& xml, const py::handle& open,
+                            const py::handle& close, const py::handle& keep_marks,
+                            const py::handle& skip, const py::handle& ewts,
+                            const py::handle& reports, const py::handle& normalize);
+
 } // namespace sylvert::python

@@ -136,6 +136,21 @@ function showProblems(diagnostics, count, text) {
       where.dataset.end = places[i].end;
     }
     item.append(where);
+    // A Sanskrit syllable is marked, and can be hidden; a rejected syllable's note (the
+    // spellings likeliest meant, or the stacked Sanskrit spelling) stands beside it.
+    if (d.kind === 'sanskrit') {
+      item.className = 'sanskrit';
+      const mark = document.createElement('span');
+      mark.className = 'kind-mark';
+      mark.textContent = 'Sanskrit';
+      item.append(' ', mark);
+    }
+    if (d.note) {
+      const note = document.createElement('span');
+      note.className = 'suggestion';
+      note.textContent = d.note;
+      item.append(' ', note);
+    }
     return item;
   });
   problemList.replaceChildren(...items);
@@ -144,6 +159,13 @@ function showProblems(diagnostics, count, text) {
   const more = count > listed.length ? ` (the first ${listed.length} are listed)` : '';
   showStatus(count === 0 ? 'No problems.' : `${count} problem${count === 1 ? '' : 's'}${more}.`);
 }
+
+// Sanskrit reports shown or not: catalogues full of Sanskrit names drown the Tibetan
+// misspellings in them.
+const sanskritShown = $('sanskrit-shown');
+sanskritShown.addEventListener('change', () => {
+  problemList.classList.toggle('without-sanskrit', !sanskritShown.checked);
+});
 
 problemList.addEventListener('click', (event) => {
   const button = event.target.closest('button.problem');

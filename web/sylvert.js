@@ -83,7 +83,7 @@ const reportSlot = tableSlot((user, diagnostic) => live.get(user).report(diagnos
 
 export const kinds = Object.freeze(['upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',
   'bad_postsuffix', 'bad_prefix_cluster', 'no_romanised_form', 'invalid_encoding',
-  'mark_order']);
+  'mark_order', 'sanskrit']);
 // utf8 and utf16 as the command's --to= names them; utf16le, the earlier name of utf16.
 const formats = { utf16: 0, utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
 const romanisedFormats = { utf8: 1, 'utf8-crlf': 2 }; // the way back writes ASCII, or UTF-8
@@ -319,6 +319,54 @@ export function suggestSpellings(syllable) {
   if (status !== 0)
     throw new RangeError(`sylvert: ${cString(exports_.sylvert_status_message(status))}`);
   return spellings;
+}
+
+// Where the character of a column (1-based, counted as the reports count it: every byte but
+// UTF-8's continuation bytes begins one) stands in the UTF-8 bytes of its line: its byte
+// offset there, or the line's size past its end. 'é kax' has column 3 at byte 3.
+export function byteOfColumn(lineBytes, column) {
+  let characters = 0;
+  for (let at = 0; at < lineBytes.length; ++at)
+    if ((lineBytes[at] & 0xC0) !== 0x80 && ++characters === column) return at;
+  return lineBytes.length;
+}
+
+// A report's message without its frame and, for a rejected syllable, the note that
+// sylvert --check gives it: 'bsgrubss - ... bad postsuffix; did you mean: bsgrubs, bsgrubsa,
+// bsgrubsu?', or for one that is Sanskrit 'tna - ... bad prefix cluster; Sanskrit stack
+// without +: rat+na?'. text: the romanised text reported on, a string or UTF-8 bytes, in
+// which the report's line and column find its syllable (the report names only the failing
+// part of it: 'us of khye'us).
+export function withSuggestions(diagnostic, text) {
+  const bytes = typeof text === 'string' ? encoder.encode(text) : text;
+  let start = bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF ? 3 : 0;
+  for (let line = 1; line < diagnostic.line && start >= 0; ++line) {
+    const feed = bytes.indexOf(0x0A, start);
+    start = feed < 0 ? -1 : feed + 1;
+  }
+  const end = start < 0 ? -1 : bytes.indexOf(0x0A, start);
+  const lineBytes = start < 0 ? new Uint8Array() : bytes.subarray(start, end < 0 ? undefined : end);
+  const message = encoder.encode(diagnostic.message);
+  // A sylvert_diagnostic in wasm32's layout (see Converter's report), the message and the
+  // line after it; the report's offset counts in the line.
+  const pointer = inputBuffer(48 + message.length + lineBytes.length);
+  const view = new DataView(exports_.memory.buffer, pointer, 48);
+  view.setInt32(0, Math.max(kinds.indexOf(diagnostic.kind), 0), true);
+  view.setBigUint64(8, 1n, true);
+  view.setBigUint64(16, BigInt(diagnostic.column), true);
+  view.setBigUint64(24, BigInt(diagnostic.length), true);
+  view.setUint32(32, pointer + 48, true);
+  view.setUint32(36, message.length, true);
+  view.setBigUint64(40, BigInt(byteOfColumn(lineBytes, diagnostic.column)), true);
+  const memory = new Uint8Array(exports_.memory.buffer);
+  memory.set(message, pointer + 48);
+  memory.set(lineBytes, pointer + 48 + message.length);
+  spellings = [];
+  const status = exports_.sylvert_with_suggestions(pointer, pointer + 48 + message.length,
+    lineBytes.length, 0, spellingSlot, 0);
+  if (status !== 0)
+    throw new RangeError(`sylvert: ${cString(exports_.sylvert_status_message(status))}`);
+  return spellings.join('');
 }
 
 // A part of a text cut after line feeds into parts that several converters (a page's

@@ -2,18 +2,52 @@
 // The page's conversions, either way, off its main thread so that typing never waits for
 // them: the text area's text after each pause in typing, and whole files chunk by chunk,
 // with their progress.
-import { Converter, TextPart, toRomanised, toUnicode } from './sylvert.js';
+import { Converter, TextPart, toRomanised, toUnicode, withSuggestions, byteOfColumn }
+  from './sylvert.js';
 
 const chunkSize = 4 << 20;
 const shownProblems = 1000; // a file's problems listed; all are counted
 const mediaTypes = { utf8: 'text/plain;charset=utf-8', 'utf8-crlf': 'text/plain;charset=utf-8',
   utf16le: 'text/plain;charset=utf-16le' };
 
+// The reports of a rejected syllable, with what sylvert --check adds to each (the spellings
+// likeliest meant, or the stacked spelling of a Sanskrit one) as its note: 'did you mean:
+// bsgrubs, bsgrubsa, bsgrubsu?'. Each is found in its line of the text (or in the bytes
+// around it, in a long line), so that many reports cost no more than the text.
+const rejected = new Set(['no_vowel', 'bad_suffix', 'bad_postsuffix', 'bad_prefix_cluster',
+  'sanskrit']);
+const around = 512; // more than a syllable that gets a note takes
+function noted(text, diagnostics) {
+  const bytes = new TextEncoder().encode(text);
+  const starts = [0];
+  for (let at = bytes.indexOf(0x0A); at >= 0; at = bytes.indexOf(0x0A, at + 1))
+    starts.push(at + 1);
+  return diagnostics.map((d, i) => {
+    if (i >= shownProblems || !rejected.has(d.kind) || d.line > starts.length) return d;
+    const lineStart = starts[d.line - 1];
+    const lineEnd = d.line < starts.length ? starts[d.line] - 1 : bytes.length;
+    // The byte-order mark before the first line is not counted in its columns.
+    const marked = d.line === 1 && bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF;
+    const first = lineStart + (marked ? 3 : 0);
+    // The column counts characters; the window around the report begins at one.
+    const begin = first + byteOfColumn(bytes.subarray(first, lineEnd), d.column);
+    let from = Math.max(first, begin - around);
+    while (from < begin && (bytes[from] & 0xC0) === 0x80) ++from;
+    let column = 1;
+    for (let at = from; at < begin; ++at) column += (bytes[at] & 0xC0) === 0x80 ? 0 : 1;
+    const to = Math.min(lineEnd, begin + 4 * d.length + around);
+    const full = withSuggestions({ ...d, line: 1, column }, bytes.subarray(from, to));
+    const note = full.slice(d.message.length).replace(/^; /, '');
+    return note === '' ? d : { ...d, note };
+  });
+}
+
 function convertText({ id, text, options }) {
   const start = performance.now();
-  const convert = options.direction === 'to-romanised' ? toRomanised : toUnicode;
-  const result = convert(text, options);
-  postMessage({ type: 'text', id, ...result, diagnostics: result.diagnostics,
+  const back = options.direction === 'to-romanised';
+  const result = (back ? toRomanised : toUnicode)(text, options);
+  postMessage({ type: 'text', id, ...result,
+    diagnostics: back ? result.diagnostics : noted(text, result.diagnostics),
     milliseconds: performance.now() - start });
 }
 

@@ -67,8 +67,9 @@ typedef enum sylvert_kind {
   SYLVERT_BAD_PREFIX_CLUSTER = 6,
   SYLVERT_NO_ROMANISED_FORM = 7, /* the way back: "no romanised form for U+0F04" */
   SYLVERT_INVALID_ENCODING =
-      8,                 /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
-  SYLVERT_MARK_ORDER = 9 /* the way back: "vowel sign before subjoined letter", reordered */
+      8,                  /* "invalid UTF-8": skipped by the way back, U+FFFD in the pipeline */
+  SYLVERT_MARK_ORDER = 9, /* the way back: "vowel sign before subjoined letter", reordered */
+  SYLVERT_SANSKRIT = 10   /* a rejected syllable that is Sanskrit: phaT, ratna (rat+na) */
 } sylvert_kind;
 
 typedef enum sylvert_status {
@@ -203,6 +204,52 @@ SYLVERT_API sylvert_status sylvert_suggest_spellings(const char* syllable, size_
 SYLVERT_API sylvert_status sylvert_with_suggestions(const sylvert_diagnostic* report,
                                                     const char* text, size_t size, int text_starts,
                                                     sylvert_write_fn write, void* user);
+
+/* Documents in which only some stretches are romanised Tibetan, as the C++ interface's
+ * convert_document: marked spans in other text, or the text of an XML document (tags,
+ * attributes, comments, CDATA and references copied byte for byte). */
+typedef enum sylvert_markup {
+  SYLVERT_SPANS = 0, /* the text between the marks open and close */
+  SYLVERT_XML = 1    /* the character data of an XML document, read by expat */
+} sylvert_markup;
+
+typedef struct sylvert_document_options {
+  int markup;       /* a sylvert_markup */
+  const char* open; /* SYLVERT_SPANS: the marks, neither empty; the first close after */
+  size_t open_size; /* an open ends a span, equal marks alternate */
+  const char* close;
+  size_t close_size;
+  int keep_marks;          /* non-zero: the marks are copied, not dropped */
+  const char* const* skip; /* SYLVERT_XML: names of elements copied unconverted, NUL-ended */
+  size_t skip_count;
+  int suggest; /* non-zero: rejected syllables' messages with spellings suggested */
+} sylvert_document_options;
+
+/* A fault of the document's markup, at its place in the document. A fatal one (malformed
+ * XML, an empty mark) comes before any output, and none follows; a span left open is not
+ * fatal: the rest of the document from its mark on is copied. */
+typedef struct sylvert_document_fault {
+  int fatal;
+  uint64_t line;
+  uint64_t column;
+  uint64_t offset;
+  const char* message; /* "malformed XML: mismatched tag"; valid during the call */
+  size_t message_size;
+} sylvert_document_fault;
+
+typedef void (*sylvert_fault_fn)(void* user, const sylvert_document_fault* fault);
+
+/* Converts the romanised stretches of a whole document with the pipeline and copies the
+ * rest: the faults go to fault (which may be NULL), then the output to write, in UTF-8 with
+ * the document's line ends, then the reports to report (NULL: none), placed in the whole
+ * document. SYLVERT_INVALID_ARGUMENT for a null markup or write, an unknown markup or
+ * option, or a null pointer with a size; SYLVERT_OUT_OF_MEMORY. */
+SYLVERT_API sylvert_status sylvert_convert_document(const char* document, size_t size,
+                                                    const sylvert_document_options* markup,
+                                                    const sylvert_options* options,
+                                                    sylvert_write_fn write,
+                                                    sylvert_report_fn report,
+                                                    sylvert_fault_fn fault, void* user);
 
 /* "1.0.0" */
 SYLVERT_API const char* sylvert_version(void);

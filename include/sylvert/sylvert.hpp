@@ -43,6 +43,9 @@ enum class diagnostic_kind : std::uint8_t {
                       // pipeline: "invalid UTF-8", the bytes written as U+FFFD
   mark_order,         // the way back: "vowel sign before subjoined letter", spelled as the
                       // converter orders the marks
+  sanskrit,           // a rejected syllable that is Sanskrit ("phaT - Illegal tibetan syllable
+                      // - bad suffix", "ratna", legal as rat+na): the message is that of the
+                      // rule it fails, the kind tells it apart from a Tibetan misspelling
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the
@@ -309,6 +312,64 @@ public:
 private:
   std::unique_ptr<state> state_;
 };
+
+// Documents in which only some stretches are romanised Tibetan: marked spans in other
+// text ("the verb {sgrub} and its past {bsgrubs}") or the text of an XML or TEI document.
+// The rest is copied byte for byte; each converted stretch is a text of its own (no tsheg
+// is added at its end, which is no line end of the text), and the reports' places count
+// in the whole document (a byte-order mark that begins it is left out of the columns, and
+// counted in the offsets).
+enum class markup : std::uint8_t {
+  spans, // the text between the marks open and close is converted
+  xml,   // the character data of an XML document, read by expat, is converted
+};
+
+struct document_options {
+  markup kind = markup::spans;
+  // spans: the marks, neither empty. The first close after an open ends the span (spans do
+  // not nest); where open and close are the same, they alternate. The marks are dropped, or
+  // with keep_marks copied.
+  std::string open = "{";
+  std::string close = "}";
+  bool keep_marks = false;
+  // xml: the elements copied unconverted, by name as written ("tei:teiHeader"), by its
+  // local part ("teiHeader") or "*", with at most one condition on an attribute as XPath
+  // writes it: "foreign[@xml:lang!='bo-x-ewts']" (the attribute there and of another
+  // value) or "[@rend='latin']"; another form is a fatal fault. Tags, attributes, comments,
+  // processing instructions, CDATA sections and references (&amp;, which ends a stretch) are
+  // copied; so is whitespace that holds a line end at either end of a stretch, the layout of the
+  // markup.
+  std::vector<std::string> skip;
+  // Each rejected syllable's message as with_suggestions gives it (without its frame, with
+  // the spellings suggested), for a check.
+  bool suggest = false;
+};
+
+// A fault of the document's markup. A fatal one (malformed XML) leaves the text empty: the
+// document is not converted. A span left open is not fatal: the rest of the text from its
+// mark on is copied as it stands.
+struct document_fault {
+  bool fatal;
+  std::uint64_t line;
+  std::uint64_t column;
+  std::uint64_t offset;
+  std::string message; // "span not closed: ...", "malformed XML: mismatched tag", "a
+                       // span's marks may not be empty"
+};
+
+struct document_result {
+  std::string text;
+  std::vector<diagnostic_record> diagnostics;
+  std::vector<document_fault> faults;
+};
+
+// Converts the romanised stretches of document with the pipeline. The converted text is
+// UTF-8 whatever settings.format says, its line ends those of the document (CR LF where
+// its first line end is one); a byte 0x1A is copied and parts a stretch (it ends no
+// text here); text_starts and threads are not used. An empty mark is a fatal fault.
+SYLVERT_API document_result convert_document(std::string_view document,
+                                             const document_options& marked,
+                                             const options& settings = {});
 
 // For front ends: what a program that shows the reports or writes the output itself
 // needs of the library's ways, so that it follows them without a copy of its own.

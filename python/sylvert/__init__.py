@@ -31,17 +31,19 @@ likeliest meant by a rejected syllable.
 # argument raises the interpreter's own TypeError. The extension checks the types of the
 # values passed on ("to_unicode() argument 'reports' must be str, not int").
 import os
-from typing import BinaryIO, Callable, Literal, Optional, Protocol, Union, overload
+from typing import (BinaryIO, Callable, Literal, NamedTuple, Optional, Protocol, Sequence,
+                    Union, overload)
 
 from sylvert import _sylvert
 from sylvert._sylvert import Diagnostic, Result, __version__
 
-__all__ = ["Diagnostic", "DiagnosticKind", "Direction", "Encoding", "Reports", "Result",
-           "convert_file", "suggest_spellings", "to_romanised", "to_unicode"]
+__all__ = ["Diagnostic", "DiagnosticKind", "Direction", "DocumentFault", "DocumentResult",
+           "Encoding", "Reports", "Result", "convert_document", "convert_file",
+           "suggest_spellings", "to_romanised", "to_unicode"]
 
 DiagnosticKind = Literal["upper_case", "brace", "too_long", "no_vowel", "bad_suffix",
                          "bad_postsuffix", "bad_prefix_cluster", "no_romanised_form",
-                         "invalid_encoding", "mark_order"]
+                         "invalid_encoding", "mark_order", "sanskrit"]
 Reports = Literal["inline", "none"]
 Normalize = Optional[Literal["nfd", "nfc"]]
 Encoding = Literal["utf-8", "utf-16"]
@@ -221,3 +223,70 @@ def suggest_spellings(syllable: str) -> list[str]:
     that is not a str.
     """
     return _sylvert.suggest_spellings(syllable)
+
+
+class DocumentFault(NamedTuple):
+    """A fault of a document's markup and its place (line and byte column from 1).
+
+    A fatal one (malformed XML) leaves the text empty; a span left open is not
+    fatal: the rest of the document from its mark on is copied as it stands.
+    """
+
+    fatal: bool
+    line: int
+    column: int
+    message: str
+
+
+class DocumentResult(NamedTuple):
+    """The converted document, the problems of its romanised text, its markup's faults."""
+
+    text: str
+    diagnostics: list[Diagnostic]
+    faults: list[DocumentFault]
+
+
+def convert_document(text: Union[str, bytes], *, spans: Optional[tuple[str, str]] = None,
+                     keep_marks: bool = False, markup: Optional[Literal["xml"]] = None,
+                     skip: Sequence[str] = (), ewts: bool = False,
+                     reports: Reports = "inline",
+                     normalize: Normalize = None) -> DocumentResult:
+    """Converts the romanised stretches of a document and copies the rest.
+
+    With spans=(open, close), the text between the marks, as the sylvert
+    command's --spans, the marks dropped (or kept, with keep_marks):
+
+        >>> import sylvert
+        >>> sylvert.convert_document("the past {bsgrubs}", spans=("{", "}")).text
+        'the past བསྒྲུབས'
+
+    With markup="xml", the character data of an XML document, as --markup=xml:
+    tags, attributes, comments, CDATA sections and references are copied, and the
+    text of the elements named in skip too ("teiHeader", or with a condition on an
+    attribute as XPath writes it, "foreign[@xml:lang!='bo-x-ewts']"). Each stretch is a text of
+    its own; the diagnostics' lines and columns count in the whole document. ewts,
+    reports and normalize are those of to_unicode.
+
+    Raises TypeError for an argument of the wrong type, ValueError for neither or
+    both of spans and markup, an empty mark, or an unknown value.
+    """
+    if (spans is None) == (markup is None):
+        raise ValueError("convert_document() takes one of spans and markup")
+    if markup is not None and markup != "xml":
+        raise ValueError(f"convert_document() markup must be 'xml', not {markup!r}")
+    if spans is not None and (not isinstance(spans, tuple) or len(spans) != 2):
+        raise TypeError("convert_document() argument 'spans' must be a tuple (open, close)")
+    if keep_marks and spans is None:
+        raise ValueError("convert_document() keep_marks goes with spans")
+    if isinstance(skip, (str, bytes)):
+        raise TypeError("convert_document() argument 'skip' must be a sequence of str")
+    if skip and markup is None:
+        raise ValueError("convert_document() skip goes with markup='xml'")
+    open_mark, close_mark = spans if spans is not None else ("{", "}")
+    if spans is not None and (open_mark == "" or close_mark == ""):
+        raise ValueError("convert_document() a span's marks may not be empty")
+    made, faults = _sylvert.convert_document(text, markup is not None, open_mark, close_mark,
+                                             keep_marks, tuple(skip), ewts, reports,
+                                             normalize)
+    return DocumentResult(made.text, made.diagnostics,
+                          [DocumentFault(*fault) for fault in faults])

@@ -74,6 +74,36 @@ std::vector<command_case> command_cases() {
       {"quiet", {"-q", "text.txt"}, "", text_utf8 + kax_inline, "", 0},
       {"check", {"--check", "text.txt"}, "", "", checked_reports, 1},
       {"check of a clean text", {"-c"}, "bkra shis/\n", "", "", 0},
+      // A rejected syllable that is Sanskrit is noted as such in a check, and can be left
+      // out; the text and the reports of a run without --check are as ever.
+      {"check, Sanskrit told apart",
+       {"--check"},
+       "ratna phaT kax\n",
+       "",
+       "<stdin>:1:3: tna - Illegal tibetan syllable - bad prefix cluster; Sanskrit stack "
+       "without +: rat+na?\n"
+       "<stdin>:1:7: phaT - Illegal tibetan syllable - bad suffix; Sanskrit spelling\n"
+       "<stdin>:1:12: kadz - Illegal tibetan syllable - bad suffix; did you mean: ka, kar, kad?\n",
+       1},
+      {"check without Sanskrit reports",
+       {"-c", "--no-sanskrit-reports"},
+       "ratna phaT\n",
+       "",
+       "",
+       0},
+      {"Sanskrit reports left out of the error stream only",
+       {"--no-sanskrit-reports"},
+       "phaT kax\n",
+       "\nphaT - Illegal tibetan syllable - bad suffix\n\u0F0B"
+       "\nkadz - Illegal tibetan syllable - bad suffix\n\u0F0B\n",
+       "<stdin>:1:6: kadz - Illegal tibetan syllable - bad suffix\n",
+       0},
+      {"Sanskrit reports in a run without --check",
+       {},
+       "phaT\n",
+       "\nphaT - Illegal tibetan syllable - bad suffix\n\u0F0B\n",
+       "<stdin>:1:1: phaT - Illegal tibetan syllable - bad suffix\n",
+       0},
       {"check, quiet", {"-cq", "text.txt"}, "", "", "", 1},
       {"crlf", {"--crlf"}, "ka\nga/\n", "\u0F40\u0F0B\r\n\u0F42\u0F0D\r\n", "", 0},
       {"crlf, a report in the text",

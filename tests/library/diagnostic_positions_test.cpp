@@ -40,7 +40,7 @@ std::vector<position_case> position_cases() {
       {"bad prefix cluster", "ka ksa/\n", {"bad_prefix_cluster 1:4+3"}},
       {"two-letter spellings count as their bytes", "khyab khax\n", {"bad_suffix 1:7+4"}},
       {"n.y is three bytes of two letters", "n.yax\n", {"bad_suffix 1:1+5"}},
-      {"the failing segment of a stack", "bud+Dhax\n", {"bad_suffix 1:5+4"}},
+      {"the failing segment of a stack", "bud+Dhax\n", {"sanskrit 1:5+4"}},
       {"lines ended by CR LF", "ka\r\nga\r\nkax\r\n", {"bad_suffix 3:1+3"}},
       {"after a byte-order mark", "\xEF\xBB\xBFkax\n", {"bad_suffix 1:1+3"}},
       {"far into a long line",

@@ -2,13 +2,14 @@
 // sylvert.js, the WebAssembly module, against the native command: the same bytes and the
 // same reports, both ways, in every output format and report mode, whatever the chunks.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { generatedText, generatedTibetan, haveNative, native, numbers, pageDir, samplePath,
-  sharedData } from './native.mjs';
+import { generatedText, generatedTibetan, haveNative, native, nativeCommand, numbers, pageDir,
+  parseReports, samplePath, sharedData } from './native.mjs';
 
 const { toUnicode, toRomanised, Converter, TextPart, kinds, version, withoutFrame,
-  suggestSpellings } = await import(`${pageDir}/sylvert.js`);
+  suggestSpellings, withSuggestions } = await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
 
 // The command's options for the Converter's.
@@ -146,8 +147,9 @@ test('unknown options are refused, the kinds and version are the library\'s', ()
   assert.throws(() => new Converter({ direction: 'sideways' }), RangeError);
   assert.throws(() => toUnicode('ka', { normalize: 'NFKC' }), RangeError);
   assert.throws(() => new Converter({ direction: 'to-romanised', normalize: 'nfd' }), RangeError);
-  assert.equal(kinds.length, 10);
+  assert.equal(kinds.length, 11);
   assert.equal(kinds[9], 'mark_order');
+  assert.equal(kinds[10], 'sanskrit');
   assert.match(version(), /^\d+\.\d+\.\d+$/);
 });
 
@@ -323,6 +325,20 @@ test('suggestSpellings gives the spellings of a rejected syllable, the likeliest
     ["mkhas'", ['mkhas', "mkha'", "mkha's"]], ['sangss', ['sangs']], ['bsgrubs', []],
     ['ka ga', []], ['', []], ['ཀཀ', []], ['b'.repeat(25), []]])
     assert.deepEqual(suggestSpellings(syllable), spellings, syllable);
+});
+
+// A report noted as --check notes it: the spellings meant, or a Sanskrit syllable's stacked
+// spelling; found in the text by its line and column, after a byte-order mark and CR LF.
+test('withSuggestions notes each report as sylvert --check does', needsNative, () => {
+  const text = '\uFEFFka bsgrubss\r\nratna phaT khye\'us\r\n3kadz g+han\n';
+  const { diagnostics } = toUnicode(text);
+  assert.deepEqual(diagnostics.map((d) => d.kind), ['bad_postsuffix', 'sanskrit', 'sanskrit',
+    'bad_suffix', 'bad_suffix', 'sanskrit']);
+  assert.deepEqual(diagnostics.map((d) => withSuggestions(d, text)),
+    parseReports(spawnSync(nativeCommand, ['--check'], { input: Buffer.from(text) })
+      .stderr.toString('utf8')).map((r) => r.message));
+  assert.equal(withSuggestions(diagnostics[1], text),
+    'tna - Illegal tibetan syllable - bad prefix cluster; Sanskrit stack without +: rat+na?');
 });
 
 test('withoutFrame takes away the line feeds and spaces around a report alone', () => {

@@ -147,6 +147,34 @@ test('the sample typed in shows the command\'s output and its problems', { skip 
   await page.close();
 });
 
+// Beside each report of a rejected syllable, what sylvert --check adds to it; Sanskrit
+// syllables are marked, and hidden by the checkbox.
+test('the problems show the spellings meant and mark Sanskrit syllables', { skip }, async () => {
+  const page = await openPage();
+  const text = 'ratna bsgrubss\nphaT kax 3kadz\n';
+  await setText(page, text);
+  const checked = spawnSync(nativeCommand, ['--check'], { input: Buffer.from(text) });
+  const notes = checked.stderr.toString('utf8').split('\n').filter((line) => line !== '')
+    .map((line) => /; (.*)$/.exec(line)?.[1] ?? '');
+  const listed = () => page.$$eval('#problems li', (items) => items.map((item) => ({
+    note: item.querySelector('.suggestion')?.textContent ?? '',
+    sanskrit: item.querySelector('.kind-mark') !== null,
+    shown: item.checkVisibility() })));
+  assert.deepEqual(await listed(), [
+    { note: notes[0], sanskrit: true, shown: true },
+    { note: notes[1], sanskrit: false, shown: true },
+    { note: notes[2], sanskrit: true, shown: true },
+    { note: notes[3], sanskrit: false, shown: true },
+    { note: '', sanskrit: false, shown: true }]); // next to a digit: none
+  assert.deepEqual(notes.slice(0, 3), ['Sanskrit stack without +: rat+na?',
+    'did you mean: bsgrubs, bsgrubsa, bsgrubsu?', 'Sanskrit spelling']);
+  await page.click('#sanskrit-shown');
+  assert.deepEqual((await listed()).map((item) => item.shown), [false, true, false, true, true]);
+  // The reports themselves are the command's, as ever.
+  assert.deepEqual(await listedProblems(page), native(Buffer.from(text)).reports);
+  await page.close();
+});
+
 test('choosing a problem selects its syllable in the text area', { skip }, async () => {
   const page = await openPage();
   // After characters of two and four bytes (one and two code units), which are no problem.

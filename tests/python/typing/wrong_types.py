@@ -18,3 +18,6 @@ len(sylvert.convert_file("in.txt", "out.txt", on_diagnostic=print))  # rejected
 sylvert.convert_file("in.txt", "out.txt", on_diagnostic=str.upper)  # rejected
 sylvert.suggest_spellings(b"bsgrubss")  # rejected
 first: bytes = sylvert.suggest_spellings("bsgrubss")[0]  # rejected
+sylvert.convert_document("{ka}", spans="{}")  # rejected
+sylvert.convert_document("<p>ka</p>", markup="html")  # rejected
+fatal: str = sylvert.convert_document("{ka", spans=("{", "}")).faults[0].fatal  # rejected
