@@ -330,10 +330,12 @@ test('suggestSpellings gives the spellings of a rejected syllable, the likeliest
 // A report noted as --check notes it: the spellings meant, or a Sanskrit syllable's stacked
 // spelling; found in the text by its line and column, after a byte-order mark and CR LF.
 test('withSuggestions notes each report as sylvert --check does', needsNative, () => {
-  const text = '\uFEFFka bsgrubss\r\nratna phaT khye\'us\r\n3kadz g+han\n';
+  // The last line's columns count characters of two and three bytes.
+  const text = '\uFEFFka bsgrubss\r\nratna phaT khye\'us\r\n3kadz g+han\n\u00E9\u4E2D bsgrubss\n';
   const { diagnostics } = toUnicode(text);
   assert.deepEqual(diagnostics.map((d) => d.kind), ['bad_postsuffix', 'sanskrit', 'sanskrit',
-    'bad_suffix', 'bad_suffix', 'sanskrit']);
+    'bad_suffix', 'bad_suffix', 'sanskrit', 'bad_postsuffix']);
+  assert.equal(diagnostics[6].column, 4);
   assert.deepEqual(diagnostics.map((d) => withSuggestions(d, text)),
     parseReports(spawnSync(nativeCommand, ['--check'], { input: Buffer.from(text) })
       .stderr.toString('utf8')).map((r) => r.message));
