@@ -2,6 +2,7 @@
 // A document's stretches, as the readers find them, copied or converted one after the
 // other, each converted one a text of its own through one pipeline, and its reports
 // placed in the whole document.
+#include "common/line_cursor.hpp"
 #include "library/document_stretches.hpp"
 #include "sylvert/sylvert.hpp"
 
@@ -22,20 +23,28 @@ public:
     mark_ = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   }
 
-  // Line and column, 1-based, of the byte at offset; a byte-order mark that begins the
-  // text is no column.
+  // Line and column, 1-based, of the byte at offset, the column in characters as the
+  // reports count it; a byte-order mark that begins the text is no column.
   text_place place(std::size_t offset) const {
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
     const std::size_t line = static_cast<std::size_t>(after - starts_.begin());
-    std::size_t column = offset - starts_[line - 1] + 1;
-    if (line == 1)
-      column -= std::min(column - 1, mark_);
-    return {line, column};
+    const std::size_t from = std::min(first_of(line), offset);
+    return {line, common::count_characters(text_.data() + from, text_.data() + offset) + 1};
   }
 
-  // The offset of line, column (as place gives them).
+  // The offset of line, column (as place gives them): past the characters before it.
   std::uint64_t offset(std::uint64_t line, std::uint64_t column) const {
-    return starts_[static_cast<std::size_t>(line - 1)] + column - 1 + (line == 1 ? mark_ : 0);
+    std::size_t at = first_of(static_cast<std::size_t>(line));
+    for (std::uint64_t passed = 1; passed < column && at < text_.size(); ++passed)
+      do
+        ++at;
+      while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80);
+    return at;
+  }
+
+  // The offset of the first byte of a line that counts in its columns.
+  std::size_t first_of(std::size_t line) const {
+    return starts_[line - 1] + (line == 1 ? mark_ : 0);
   }
 
   bool crlf() const {
@@ -70,7 +79,7 @@ document_result convert_document(std::string_view document, const document_optio
   }
   options each = settings;
   each.format = lines.crlf() ? output_format::utf8_crlf : output_format::utf8_lf;
-  each.text_starts = false; // a byte-order mark, at the document's start, is copied
+  each.continues = true; // a byte-order mark, at the document's start, is copied
   each.threads = 1;
   std::string_view stretch; // the one being converted
   text_place start{1, 1};   // where it begins

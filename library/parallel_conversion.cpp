@@ -4,6 +4,7 @@
 // their output and reports in order, the lines of the parts before added.
 #include "sylvert/sylvert.hpp"
 
+#include "library/option_reading.hpp"
 #include "library/part_cutting.hpp"
 
 #include <algorithm>
@@ -75,13 +76,13 @@ class parts_run {
 public:
   parts_run(parallel_kind kind, const part_sink& output, const diagnostic_sink& diagnostics,
             const options& settings)
-      : kind_(kind), output_(output), diagnostics_(diagnostics), settings_(one_thread(settings)),
-        line_threads_(settings.threads) {
+      : kind_(kind), output_(output), diagnostics_(diagnostics),
+        settings_(one_thread(library::folded(settings))), line_threads_(settings.threads) {
     later_ = settings_;
-    later_.text_starts = false;
+    later_.continues = true;
     // A later part of UTF-16 is fed its text's byte-order mark first, which says its order.
     marked_ = settings_;
-    marked_.text_starts = true;
+    marked_.continues = false;
   }
 
   // A part is converted on one thread; a line too long for a part, on settings.threads.
@@ -207,7 +208,7 @@ private:
     if (current.starts) {
       // A byte-order mark is skipped only where the text begins: the first part needs a
       // conversion of its own (some 3.5 MiB to set up) only when it may begin with one.
-      if (!settings_.text_starts ||
+      if (settings_.continues ||
           !(text.starts_with("\xEF\xBB\xBF") || current.form != library::text_form::utf8)) {
         convert(own(me), text, {});
       } else {
@@ -322,7 +323,7 @@ private:
   // The bytes of text that a conversion does not read as text (library::unread_bytes);
   // first: text begins the text. crs_before is the run of CRs directly before text.
   std::uint64_t dropped(std::string_view text, std::uint64_t crs_before, bool first) const {
-    return library::unread_bytes(kind_, text, crs_before, first && settings_.text_starts);
+    return library::unread_bytes(kind_, text, crs_before, first && !settings_.continues);
   }
 
   // Reads into [to, to + room) and gives the count read, up to a 0x1A going forward.
@@ -372,7 +373,7 @@ private:
             read_more(filling->text.get() + filling->size, filling->capacity - filling->size);
       const std::string_view text = filling->bytes();
       if (!form_known) {
-        form_ = library::form_of(text, kind_ == parallel_kind::reverse && settings_.text_starts);
+        form_ = library::form_of(text, kind_ == parallel_kind::reverse && !settings_.continues);
         form_known = true;
       }
       if (ended_)

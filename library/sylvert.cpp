@@ -3,6 +3,8 @@
 // passes bytes and reports between the caller's sinks and the stages' plain callbacks.
 #include "sylvert/sylvert.hpp"
 
+#include "common/report.hpp"
+#include "library/option_reading.hpp"
 #include "library/pipeline_state.hpp"
 #include "library/reverse_state.hpp"
 #include "library/unicode_form.hpp"
@@ -74,11 +76,13 @@ struct sinks {
     if (!formed.empty())
       output(formed);
   }
+  // The stages' report as the programs print it, framed by line feeds ("\nkadz - ...\n");
+  // the caller gets it alone, and frames it as it shows it.
   static void deliver(void* user, const common::located_report& report) {
     const auto& self = *static_cast<sinks*>(user);
     if (self.diagnostics)
       self.diagnostics({static_cast<diagnostic_kind>(report.kind), report.line, report.column,
-                        report.length, report.text, report.offset});
+                        report.length, common::without_frame(report.text), report.offset});
   }
   common::byte_sink byte_sink() { return {&write, this}; }
   common::report_sink report_sink() { return {&deliver, this}; }
@@ -150,7 +154,7 @@ std::unique_ptr<conversion::state> in_form(std::unique_ptr<conversion::state> ma
 
 converter::converter_settings converter_settings_of(const options& settings) {
   return {format_of(settings.format), settings.reports == report_mode::inline_, true, settings.ewts,
-          settings.text_starts};
+          !library::goes_on(settings)};
 }
 
 } // namespace
@@ -177,8 +181,13 @@ void conversion::finish() {
 }
 
 normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics)
+    : normaliser_stage(std::move(output), std::move(diagnostics), options{}) {}
+
+normaliser_stage::normaliser_stage(output_sink output, diagnostic_sink diagnostics,
+                                   const options& settings)
     : conversion(std::make_unique<state_of<normaliser::normaliser_state>>(
-          std::move(output), std::move(diagnostics), normaliser::normaliser_settings{})) {}
+          std::move(output), std::move(diagnostics),
+          normaliser::normaliser_settings{.text_starts = !library::goes_on(settings)})) {}
 
 converter_stage::converter_stage(output_sink output, diagnostic_sink diagnostics,
                                  const options& settings)
@@ -191,7 +200,7 @@ pipeline::pipeline(output_sink output, diagnostic_sink diagnostics, const option
     : conversion(in_form(std::make_unique<state_of<library::pipeline_state>>(
                              std::move(output), std::move(diagnostics), format_of(settings.format),
                              settings.reports == report_mode::inline_, settings.threads,
-                             settings.ewts, settings.text_starts),
+                             settings.ewts, !library::goes_on(settings)),
                          settings)) {}
 
 reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
@@ -199,7 +208,7 @@ reverse_stage::reverse_stage(output_sink output, diagnostic_sink diagnostics,
     : conversion(std::make_unique<state_of<library::reverse_state>>(
           std::move(output), std::move(diagnostics),
           library::reverse_settings{settings.format == output_format::utf8_crlf, settings.ewts,
-                                    settings.text_starts})) {}
+                                    !library::goes_on(settings)})) {}
 
 namespace {
 
@@ -220,6 +229,10 @@ result convert_whole(std::string_view text, const Settings&... settings) {
 } // namespace
 
 result normalise(std::string_view romanised) { return convert_whole<normaliser_stage>(romanised); }
+
+result normalise(std::string_view romanised, const options& settings) {
+  return convert_whole<normaliser_stage>(romanised, settings);
+}
 
 result convert(std::string_view letter_code, const options& settings) {
   return convert_whole<converter_stage>(letter_code, settings);

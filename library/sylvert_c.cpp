@@ -91,6 +91,14 @@ template <typename Make> sylvert_handle* created(Make&& make, sylvert_status& st
 #endif
 }
 
+// A new handle for a conversion of the class Object, which every conversion makes alike.
+template <typename Object>
+sylvert_handle* created_as(const callbacks& to, const sylvert::options& settings,
+                           sylvert_status& status) {
+  return created([&] { return std::make_unique<Object>(to.output(), to.diagnostics(), settings); },
+                 status);
+}
+
 // The C enums are the C++ ones, value for value: an option is cast.
 #define SYLVERT_SAME_VALUE(c, cpp) static_assert(static_cast<int>(c) == static_cast<int>(cpp))
 SYLVERT_SAME_VALUE(SYLVERT_UTF16LE, sylvert::output_format::utf16le);
@@ -151,7 +159,7 @@ sylvert::options settings_of(const sylvert_options& chosen) {
   sylvert::options settings{static_cast<sylvert::output_format>(chosen.format),
                             static_cast<sylvert::report_mode>(chosen.reports), chosen.threads,
                             chosen.ewts != 0};
-  settings.text_starts = chosen.continues == 0;
+  settings.continues = chosen.continues != 0;
   settings.normalize = static_cast<sylvert::unicode_form>(chosen.normalize);
   return settings;
 }
@@ -205,28 +213,13 @@ sylvert_handle* sylvert_create2(int conversion, const sylvert_options* options,
   const sylvert::options settings = settings_of(chosen);
   switch (conversion) {
   case SYLVERT_NORMALISER:
-    return created(
-        [&] { return std::make_unique<sylvert::normaliser_stage>(to.output(), to.diagnostics()); },
-        result);
+    return created_as<sylvert::normaliser_stage>(to, settings, result);
   case SYLVERT_CONVERTER:
-    return created(
-        [&] {
-          return std::make_unique<sylvert::converter_stage>(to.output(), to.diagnostics(),
-                                                            settings);
-        },
-        result);
+    return created_as<sylvert::converter_stage>(to, settings, result);
   case SYLVERT_PIPELINE:
-    return created(
-        [&] {
-          return std::make_unique<sylvert::pipeline>(to.output(), to.diagnostics(), settings);
-        },
-        result);
+    return created_as<sylvert::pipeline>(to, settings, result);
   default:
-    return created(
-        [&] {
-          return std::make_unique<sylvert::reverse_stage>(to.output(), to.diagnostics(), settings);
-        },
-        result);
+    return created_as<sylvert::reverse_stage>(to, settings, result);
   }
 }
 

@@ -26,12 +26,18 @@ int run_program(const program& prog, int argc, char** argv);
 
 // Runs one of the library's stages over the input: its text read straight into the
 // stage's buffer, its output written block by block and its reports printed on the error
-// stream ahead of their block, both on the writing thread while the next block is
-// converted.
+// stream ahead of their block, in the frame that the programs have always given them, both
+// on the writing thread while the next block is converted.
 template <typename Stage> void run_stage(common::text_input& input, common::byte_output& output) {
   writing_thread writer(output);
   Stage stage([&](std::string_view bytes) { writer.write(bytes); },
-              [&](const auto& report) { writer.report(report.message); });
+              [&](const auto& report) {
+                // sylvert::frame_of, found by the kind's namespace where a program makes the
+                // stage.
+                const auto frame = frame_of(report.kind);
+                for (const std::string_view part : {frame.before, report.message, frame.after})
+                  writer.report(part);
+              });
   stage.read_from([&](char* buffer, std::size_t capacity) {
     return common::read_bytes(input, buffer, capacity);
   });

@@ -123,17 +123,16 @@ void define_records(py::module_& module) {
       "Sanskrit, its message that of the rule it fails) and, on the way back,\n"
       "'no_romanised_form', 'invalid_encoding', 'mark_order'. line (1-based, counting line\n"
       "feeds) and column (1-based) say where the offending text begins in the input,\n"
-      "length how much of it it takes: in bytes of the UTF-8 romanised input, or on the\n"
-      "way back in characters of the\n"
-      "Tibetan (invalid bytes in bytes). message is the report as the sylvert command\n"
+      "length how much of it it takes: in characters (for a str, its items), both ways;\n"
+      "bytes that are no UTF-8 (or UTF-16) take their count of bytes. message is the\n"
+      "report as the sylvert command\n"
       "prints it after FILE:LINE:COLUMN:, e.g.\n"
       "'kadz - Illegal tibetan syllable - bad suffix' or 'no romanised form for U+0F04'.");
   diagnostic.attr("kind").attr("__doc__") = "What the problem is: 'bad_suffix', 'upper_case', ...";
   diagnostic.attr("line").attr("__doc__") = "The line where it begins, from 1.";
-  diagnostic.attr("column").attr("__doc__") =
-      "The column where it begins, from 1: a byte's, a character's on the way back.";
+  diagnostic.attr("column").attr("__doc__") = "The column where it begins, from 1, in characters.";
   diagnostic.attr("length").attr("__doc__") =
-      "How much input it takes: bytes, characters on the way back.";
+      "How much input it takes, in characters (invalid bytes in bytes).";
   diagnostic.attr("message").attr("__doc__") = "The report as the sylvert command prints it.";
   module.attr("Result") = result;
   module.attr("Diagnostic") = diagnostic;
@@ -156,7 +155,7 @@ py::object diagnostic_of(const diagnostic_record& report) {
     name = py::str(spelt.data(), spelt.size()).release().ptr();
   }
   return py::handle(diagnostic_type)(py::handle(name), report.line, report.column, report.length,
-                                     decoded(without_frame(report.message)));
+                                     decoded(report.message));
 }
 
 py::list diagnostic_list(const std::vector<diagnostic_record>& reports) {

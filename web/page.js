@@ -72,21 +72,18 @@ function showOutput(text) {
 }
 
 // The problems' places in the text area: the library counts lines by line feeds, and
-// columns and lengths in UTF-8 bytes of romanised text, in characters (code points) of
-// Tibetan; the text area counts UTF-16 code units.
-function placesIn(text, diagnostics, inCharacters) {
+// columns and lengths in characters (code points), both ways; the text area counts UTF-16
+// code units.
+function placesIn(text, diagnostics) {
   const order = diagnostics.map((d, i) => i).sort((a, b) =>
     diagnostics[a].line - diagnostics[b].line || diagnostics[a].column - diagnostics[b].column);
   const places = new Array(diagnostics.length);
   let line = 1;
   let lineStart = 0;
-  const advance = (from, bytes) => {
+  const advance = (from, characters) => {
     let at = from;
-    while (bytes > 0 && at < text.length && text[at] !== '\n') {
-      const code = text.codePointAt(at);
-      bytes -= inCharacters ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-      at += code < 0x10000 ? 1 : 2;
-    }
+    for (; characters > 0 && at < text.length && text[at] !== '\n'; --characters)
+      at += text.codePointAt(at) < 0x10000 ? 1 : 2;
     return at;
   };
   for (const i of order) {
@@ -122,9 +119,9 @@ function markInPlace(text, places) {
 }
 
 // The list of problems; in the text area's text, each selects its syllable when chosen.
-function showProblems(diagnostics, count, text, inCharacters) {
+function showProblems(diagnostics, count, text) {
   const listed = diagnostics.slice(0, shownProblems);
-  const places = text === null ? null : placesIn(text, listed, inCharacters);
+  const places = text === null ? null : placesIn(text, listed);
   const items = listed.map((d, i) => {
     const item = document.createElement('li');
     const where = document.createElement(places ? 'button' : 'span');
@@ -266,8 +263,7 @@ async function convertText() {
   shownText = result.text;
   showOutput(result.text);
   showNote(note);
-  showProblems(result.diagnostics, result.diagnostics.length, text,
-    asking.direction === 'to-romanised');
+  showProblems(result.diagnostics, result.diagnostics.length, text);
   timings.text.push({ characters: text.length, convertMs: result.milliseconds,
     answerMs: performance.now() - asked, sinceKeystrokeMs: performance.now() - since });
   document.body.dataset.converted = String(number);

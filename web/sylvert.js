@@ -6,7 +6,8 @@
 //     import { toUnicode, Converter } from './sylvert.js';
 //     toUnicode('bkra shis bde legs/\n').text;           // 'བཀྲ་ཤིས་བདེ་ལེགས།\n'
 //     toUnicode('kadz\n', { reports: 'none' }).diagnostics[0];
-//       // { kind: 'bad_suffix', line: 1, column: 1, length: 4, message: '\nkadz - ...' }
+//       // { kind: 'bad_suffix', line: 1, column: 1, length: 4, message: 'kadz - ...',
+//       //   offset: 0 }
 //
 //     const stream = new Converter({ format: 'utf16le' }); // for large texts, chunk by chunk
 //     const bytes = [stream.feed(chunk1), stream.feed(chunk2), stream.finish()];
@@ -83,7 +84,8 @@ const reportSlot = tableSlot((user, diagnostic) => live.get(user).report(diagnos
 export const kinds = Object.freeze(['upper_case', 'brace', 'too_long', 'no_vowel', 'bad_suffix',
   'bad_postsuffix', 'bad_prefix_cluster', 'no_romanised_form', 'invalid_encoding',
   'mark_order', 'sanskrit']);
-const formats = { utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
+// utf8 and utf16 as the command's --to= names them; utf16le, the earlier name of utf16.
+const formats = { utf16: 0, utf16le: 0, utf8: 1, 'utf8-crlf': 2 };
 const romanisedFormats = { utf8: 1, 'utf8-crlf': 2 }; // the way back writes ASCII, or UTF-8
 const reportModes = { inline: 0, none: 1 };
 // The forward direction's Unicode: as the converter writes it, NFD or NFC.
@@ -123,7 +125,8 @@ const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handl
 // text that converts back to it), ewts (false: "_" is a space and digits are Tibetan
 // digits when true, both ways), reports ('inline', as the command writes them, or
 // 'none': the syllable as written; to Tibetan only), format ('utf8', 'utf8-crlf', or
-// 'utf16le', to Tibetan only: the programs' bytes, with a byte-order mark and CR LF),
+// 'utf16', to Tibetan only: the programs' bytes, with a byte-order mark and CR LF; its
+// earlier name 'utf16le' is taken too),
 // onOutput (if given, called with each piece of output as it is made, a view of the
 // module's memory valid during the call only; feed and finish then return none),
 // continues (true for a part of a text cut after a line feed, other than its first: a
@@ -195,12 +198,13 @@ export class Converter {
     return this.#takeOutput();
   }
 
-  // The problems found since the last call: { kind, line, column, length, message }, with
-  // line and column 1-based and column and length in bytes of the UTF-8 input, message
-  // the report as the command writes it into the text. On the way back, column and length
-  // count characters (code points) of the Tibetan input, message is the report alone
-  // ("no romanised form for U+0F04", "invalid UTF-8"), and offset is the byte offset of
-  // the problem in the input.
+  // The problems found since the last call: { kind, line, column, length, message,
+  // offset }, with line and column 1-based, column and length in characters (code points)
+  // of the input both ways (the length of bytes that are no UTF-8 in bytes), message the
+  // report alone, as the command shows it on a line of its own ("kadz - Illegal tibetan
+  // syllable - bad suffix", "no romanised form for U+0F04"), and offset the byte offset of
+  // the problem: in the UTF-8 of a romanised text as read (no byte-order mark, no CR of a
+  // CR LF), in the bytes of a Tibetan input.
   takeDiagnostics() {
     const taken = this.#diagnostics;
     this.#diagnostics = [];
@@ -244,15 +248,14 @@ export class Converter {
     const view = new DataView(exports_.memory.buffer, pointer, 48);
     const message = new Uint8Array(exports_.memory.buffer, view.getUint32(32, true),
       view.getUint32(36, true));
-    const diagnostic = {
+    this.#diagnostics.push({
       kind: kinds[view.getInt32(0, true)],
       line: Number(view.getBigUint64(8, true)),
       column: Number(view.getBigUint64(16, true)),
       length: Number(view.getBigUint64(24, true)),
       message: utf8.decode(message),
-    };
-    if (this.#back) diagnostic.offset = Number(view.getBigUint64(40, true));
-    this.#diagnostics.push(diagnostic);
+      offset: Number(view.getBigUint64(40, true)),
+    });
   }
 }
 
@@ -287,6 +290,8 @@ export function toRomanised(text, { ewts = false } = {}) {
 
 // A report's message without the line feeds and spaces that frame it in the converted
 // text, as the command shows it on a line of its own: '\nkadz - ...\n' gives 'kadz - ...'.
+// For a report written into a text (reports: 'inline'); a diagnostic's message has no
+// frame.
 export function withoutFrame(message) {
   const pointer = inputBuffer(message.length * 3 + 8);
   const size = encoder.encodeInto(message, new Uint8Array(exports_.memory.buffer, pointer,
@@ -316,6 +321,16 @@ export function suggestSpellings(syllable) {
   return spellings;
 }
 
+// Where the character of a column (1-based, counted as the reports count it: every byte but
+// UTF-8's continuation bytes begins one) stands in the UTF-8 bytes of its line: its byte
+// offset there, or the line's size past its end. 'é kax' has column 3 at byte 3.
+export function byteOfColumn(lineBytes, column) {
+  let characters = 0;
+  for (let at = 0; at < lineBytes.length; ++at)
+    if ((lineBytes[at] & 0xC0) !== 0x80 && ++characters === column) return at;
+  return lineBytes.length;
+}
+
 // A report's message without its frame and, for a rejected syllable, the note that
 // sylvert --check gives it: 'bsgrubss - ... bad postsuffix; did you mean: bsgrubs, bsgrubsa,
 // bsgrubsu?', or for one that is Sanskrit 'tna - ... bad prefix cluster; Sanskrit stack
@@ -342,7 +357,7 @@ export function withSuggestions(diagnostic, text) {
   view.setBigUint64(24, BigInt(diagnostic.length), true);
   view.setUint32(32, pointer + 48, true);
   view.setUint32(36, message.length, true);
-  view.setBigUint64(40, BigInt(Math.max(diagnostic.column - 1, 0)), true);
+  view.setBigUint64(40, BigInt(byteOfColumn(lineBytes, diagnostic.column)), true);
   const memory = new Uint8Array(exports_.memory.buffer);
   memory.set(message, pointer + 48);
   memory.set(lineBytes, pointer + 48 + message.length);

@@ -2,17 +2,13 @@
 // The page's conversions, either way, off its main thread so that typing never waits for
 // them: the text area's text after each pause in typing, and whole files chunk by chunk,
 // with their progress.
-import { Converter, TextPart, toRomanised, toUnicode, withoutFrame, withSuggestions }
+import { Converter, TextPart, toRomanised, toUnicode, withSuggestions, byteOfColumn }
   from './sylvert.js';
 
 const chunkSize = 4 << 20;
 const shownProblems = 1000; // a file's problems listed; all are counted
 const mediaTypes = { utf8: 'text/plain;charset=utf-8', 'utf8-crlf': 'text/plain;charset=utf-8',
   utf16le: 'text/plain;charset=utf-16le' };
-
-// The reports as the page lists them: each message without its frame in the text.
-const shown = (diagnostics) => diagnostics.map((d) => ({ ...d,
-  message: withoutFrame(d.message) }));
 
 // The reports of a rejected syllable, with what sylvert --check adds to each (the spellings
 // likeliest meant, or the stacked spelling of a Sanskrit one) as its note: 'did you mean:
@@ -33,11 +29,14 @@ function noted(text, diagnostics) {
     // The byte-order mark before the first line is not counted in its columns.
     const marked = d.line === 1 && bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF;
     const first = lineStart + (marked ? 3 : 0);
-    const begin = first + d.column - 1;
-    const from = Math.max(first, begin - around);
-    const to = Math.min(lineEnd, begin + d.length + around);
-    const full = withSuggestions({ ...d, line: 1, column: begin - from + 1 },
-      bytes.subarray(from, to));
+    // The column counts characters; the window around the report begins at one.
+    const begin = first + byteOfColumn(bytes.subarray(first, lineEnd), d.column);
+    let from = Math.max(first, begin - around);
+    while (from < begin && (bytes[from] & 0xC0) === 0x80) ++from;
+    let column = 1;
+    for (let at = from; at < begin; ++at) column += (bytes[at] & 0xC0) === 0x80 ? 0 : 1;
+    const to = Math.min(lineEnd, begin + 4 * d.length + around);
+    const full = withSuggestions({ ...d, line: 1, column }, bytes.subarray(from, to));
     const note = full.slice(d.message.length).replace(/^; /, '');
     return note === '' ? d : { ...d, note };
   });
@@ -47,9 +46,8 @@ function convertText({ id, text, options }) {
   const start = performance.now();
   const back = options.direction === 'to-romanised';
   const result = (back ? toRomanised : toUnicode)(text, options);
-  const diagnostics = shown(result.diagnostics);
   postMessage({ type: 'text', id, ...result,
-    diagnostics: back ? diagnostics : noted(text, diagnostics),
+    diagnostics: back ? result.diagnostics : noted(text, result.diagnostics),
     milliseconds: performance.now() - start });
 }
 
@@ -117,7 +115,7 @@ async function convertFile({ id, source, options, format, name, part = null }) {
   const takeProblems = () => {
     const found = converter.takeDiagnostics();
     count += found.length;
-    problems.push(...shown(found.slice(0, Math.max(0, shownProblems - problems.length)))
+    problems.push(...found.slice(0, Math.max(0, shownProblems - problems.length))
       .map((d) => rules.placed(d)));
   };
   try {

@@ -116,7 +116,8 @@ typedef struct sylvert_options {
                        command's --ewts: its signs, escapes, [bracketed text] and stacks;
                        "_" is a space, digits are Tibetan digits */
   int continues;    /* non-zero: the text goes on from an earlier one cut after a line feed
-                       (a part of a large file): a byte-order mark at its start is text */
+                       (a part of a large file): a byte-order mark at its start is text;
+                       the one option that the normaliser takes */
   int normalize;    /* a sylvert_unicode_form, for the converter and the pipeline (the way
                        back, which writes ASCII, takes it and does nothing with it) */
 } sylvert_options;
@@ -126,16 +127,21 @@ typedef struct sylvert_options {
 /* The size of the options up to continues: the first fields, that every caller has. */
 #define SYLVERT_OPTIONS_SIZE_1 (offsetof(sylvert_options, continues) + sizeof(int))
 
-/* A report and where it stands in the input (for the pipeline, in the romanised text). */
+/* A report and where it stands in the input (for the pipeline, in the romanised text).
+ * Both ways, column and length count characters (code points), but the length of bytes
+ * that are no UTF-8 (or UTF-16), which counts bytes. */
 typedef struct sylvert_diagnostic {
   sylvert_kind kind;
   uint64_t line;       /* 1-based, counting line feeds */
-  uint64_t column;     /* 1-based byte column in that line */
-  uint64_t length;     /* bytes of input the offending text takes */
-  const char* message; /* the report as the programs print it; valid during the call */
+  uint64_t column;     /* 1-based character column in that line */
+  uint64_t length;     /* characters of input the offending text takes */
+  const char* message; /* the report alone, without the line feeds that frame it in the
+                          text ("kadz - Illegal tibetan syllable - bad suffix"); valid
+                          during the call */
   size_t message_size; /* its bytes (it may hold a NUL) */
-  uint64_t offset;     /* the way back: the byte offset in the input (columns and length
-                          count characters there) */
+  uint64_t offset;     /* the byte offset where it begins: going forward in the text as
+                          read (no skipped byte-order mark, no CR of a CR LF), on the way
+                          back in the input, a byte-order mark included */
 } sylvert_diagnostic;
 
 typedef void (*sylvert_write_fn)(void* user, const char* data, size_t size);

@@ -49,19 +49,24 @@ enum class diagnostic_kind : std::uint8_t {
 };
 
 // A problem in the text, and where it stands in the input: for the pipeline, in the
-// romanised text the caller fed, not in the letter code made from it. A skipped
-// byte-order mark does not count.
+// romanised text the caller fed, not in the letter code made from it. Both ways, the
+// column and the length count characters (code points: "\u0F40", E0 BD 80, is one), but
+// the length of bytes that are no UTF-8 (or UTF-16), which counts bytes; going forward, a
+// byte that is no UTF-8 and no continuation byte (0x80 to 0xBF) counts as a character.
 struct diagnostic {
   diagnostic_kind kind;
   std::uint64_t line;   // 1-based, counting the line feeds of the input
-  std::uint64_t column; // 1-based byte column in that line where the offending text begins
-  std::uint64_t length; // bytes of input the offending text takes
-  // The report exactly as the programs print it on their error stream, line ends
-  // included: "\nkadz - Illegal tibetan syllable - bad suffix\n". Valid during the call.
+  std::uint64_t column; // 1-based, the characters before the offending text on its line, + 1
+  std::uint64_t length; // characters of input the offending text takes
+  // The report alone, as a front end shows it on a line of its own: "kadz - Illegal
+  // tibetan syllable - bad suffix". (The programs frame it with line feeds, "\nkadz -
+  // ...\n", where they write it into the text or on their error stream.) Valid during the
+  // call.
   std::string_view message;
-  // For the way back, which counts the columns and the length in characters of the
-  // Unicode input (the length of invalid bytes in bytes): the byte offset in the input
-  // where the offending text begins, a byte-order mark included.
+  // The byte offset where the offending text begins. Going forward, in the text as read:
+  // a skipped byte-order mark and the CR of a CR LF do not count, as for with_suggestions
+  // and the parts of convert_in_parts. On the way back, in the input's bytes, a
+  // byte-order mark included.
   std::uint64_t offset = 0;
 };
 
@@ -95,6 +100,10 @@ enum class unicode_form : std::uint8_t {
   nfc,        // canonical composition: for Tibetan, the same as nfd
 };
 
+// The earlier spelling below is deprecated where a caller uses it, not where the struct's
+// own constructors set it to its default.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 struct options {
   output_format format = output_format::utf16le;
   report_mode reports = report_mode::inline_;
@@ -108,14 +117,19 @@ struct options {
   // escapes, [bracketed text] and stacks; "_" is a space (U+0020) and the digits of the
   // text are Tibetan digits (U+0F20 to U+0F29). For the converter stage, the digits only.
   bool ewts = false;
-  // Whether each text begins an input, where a UTF-8 byte-order mark is skipped. A caller
-  // that cuts one input at line ends into texts of their own, converted apart, turns it
-  // off for all but the first.
-  bool text_starts = true;
+  // The earlier spelling of continues, in the opposite sense: false is continues = true.
+  // Either one set so makes a text go on; until the next major version.
+  [[deprecated("use options::continues (its opposite)")]] bool text_starts = true;
   // For the converter stage and the pipeline: the output's normalisation form. The way
   // back reads every form and writes ASCII: it has no use for it.
   unicode_form normalize = unicode_form::as_written;
+  // Whether each text goes on from an earlier one, cut after a line feed (a part of a
+  // large input, converted apart): a byte-order mark at its start is then text, not
+  // skipped. A caller that cuts one input into texts of their own sets it for all but the
+  // first. The name of the C options, the Python module's and the page's.
+  bool continues = false;
 };
+#pragma GCC diagnostic pop
 
 using output_sink = std::function<void(std::string_view bytes)>;
 using diagnostic_sink = std::function<void(const diagnostic&)>;
@@ -150,9 +164,13 @@ private:
 };
 
 // Romanised text to letter-code text, byte for byte what sylvert1 writes. Reports capitals.
+// Of the options it takes continues; it reads the classic scheme whatever ewts says (the
+// letter code of the Extended Wylie reading is the pipeline's own), and writes letter code
+// whatever the format.
 class SYLVERT_API normaliser_stage : public conversion {
 public:
   explicit normaliser_stage(output_sink output, diagnostic_sink diagnostics = {});
+  normaliser_stage(output_sink output, diagnostic_sink diagnostics, const options& settings);
 };
 
 // Letter-code text to Tibetan, byte for byte what sylvert3 writes in the default options.
@@ -232,8 +250,11 @@ struct result {
   std::vector<diagnostic_record> diagnostics;
 };
 
-// Whole-text conveniences for small inputs.
+// Whole-text conveniences for small inputs. The text is in settings.format: UTF-16LE
+// (sylvert3's bytes) by default, as for the objects; {output_format::utf8_lf} gives UTF-8,
+// as the Python module and the page give it.
 SYLVERT_API result normalise(std::string_view romanised);
+SYLVERT_API result normalise(std::string_view romanised, const options& settings);
 SYLVERT_API result convert(std::string_view letter_code, const options& settings = {});
 SYLVERT_API result to_unicode(std::string_view romanised, const options& settings = {});
 SYLVERT_API result to_romanised(std::string_view unicode, const options& settings = {});
@@ -258,7 +279,7 @@ SYLVERT_API std::vector<std::string> suggest_spellings(std::string_view romanise
 // syllable - bad postsuffix; did you mean: bsgrubs, bsgrubsa, bsgrubsu?". A report names
 // the failing part of its syllable ("'us" of khye'us), so the syllable is found in text,
 // the romanised text reported on (the report's offset counts in it, after a byte-order
-// mark that begins it where text_starts is set, as options::text_starts). A syllable next
+// mark that begins it where text_starts is set: where options::continues is not). A syllable next
 // to a digit or a sign other than a space, "/", ",", a bracket, a line end or a character
 // that is not ASCII gets no note: there the converter's syllable may not be the one typed.
 SYLVERT_API std::string with_suggestions(const diagnostic& report, std::string_view text,
@@ -360,11 +381,22 @@ SYLVERT_API document_result convert_document(std::string_view document,
 // - bad suffix\n" gives "kadz - Illegal tibetan syllable - bad suffix".
 SYLVERT_API std::string_view without_frame(std::string_view message) noexcept;
 
+// The line feeds and spaces that frame a report of a kind in the converted text, as the
+// programs sylvert1 and sylvert3 print it on their error streams too: before, the message,
+// after, is the report as they write it ("\n", "kadz - Illegal tibetan syllable - bad
+// suffix", "\n"; "", "K - illegal upper case - converting to lower", "\n"). The way back
+// frames its reports with nothing.
+struct report_frame {
+  std::string_view before;
+  std::string_view after;
+};
+SYLVERT_API report_frame frame_of(diagnostic_kind kind) noexcept;
+
 // The line feeds (0x0A bytes) in text.
 SYLVERT_API std::uint64_t count_line_feeds(std::string_view text) noexcept;
 
 // Where the byte at offset stands in text that begins at a line start, as the reports
-// count: the line 1-based, counting line feeds, and the byte column 1-based.
+// count: the line 1-based, counting line feeds, and the column 1-based, in characters.
 struct text_place {
   std::uint64_t line;
   std::uint64_t column;

@@ -10,8 +10,8 @@ __version__: str
 class Diagnostic(NamedTuple):
     """A problem in the input, where it begins (line and column from 1) and how much it takes.
 
-    Columns and lengths count bytes of the romanised input; on the way back, characters
-    of the Tibetan (invalid bytes in bytes).
+    Columns and lengths count characters of the input, both ways (invalid bytes in
+    bytes).
     """
 
     kind: DiagnosticKind

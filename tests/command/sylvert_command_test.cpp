@@ -146,9 +146,9 @@ std::vector<command_case> command_cases() {
              "1\nm - Illegal tibetan syllable - no vowel\n\xC2\x9D"
              "0\n;t\a\b\r\x7F\0b\tc - Illegal tibetan syllable - no vowel\n\xEF\xBF\xBD\u0F0B\n"),
        "<stdin>:1:1: kadz - Illegal tibetan syllable - bad suffix\n"
-       "<stdin>:1:7: m - Illegal tibetan syllable - no vowel\n"
-       "<stdin>:1:11: ;t\\x07\\x08\\x0d\\x7f\\x00b\tc - Illegal tibetan syllable - no vowel\n"
-       "<stdin>:1:21: invalid UTF-8\n" +
+       "<stdin>:1:6: m - Illegal tibetan syllable - no vowel\n"
+       "<stdin>:1:9: ;t\\x07\\x08\\x0d\\x7f\\x00b\tc - Illegal tibetan syllable - no vowel\n"
+       "<stdin>:1:19: invalid UTF-8\n" +
            binary_hint,
        0},
       {"controls in a misspelt syllable of letter code",
@@ -244,13 +244,13 @@ std::vector<command_case> command_cases() {
        {"--reports=none"},
        "ka\u2019 kax\u2014\n",
        "\u0F40\u2019\u0F0Bkax\u2014\u0F0B\n",
-       "<stdin>:1:7: kadz - Illegal tibetan syllable - bad suffix\n",
+       "<stdin>:1:5: kadz - Illegal tibetan syllable - bad suffix\n",
        0},
       {"bytes that are no UTF-8",
        {},
        "ka\x80 \xE2\x80\n",
        "\u0F40\uFFFD\u0F0B\uFFFD\u0F0B\n",
-       "<stdin>:1:3: invalid UTF-8\n<stdin>:1:5: invalid UTF-8\n",
+       "<stdin>:1:3: invalid UTF-8\n<stdin>:1:4: invalid UTF-8\n",
        0},
       // 0x1A ends the input: what follows is not looked at.
       {"Tibetan script after the end mark", {"--check"}, "ka\n\x1A\u0F40\n", "", "", 0},
@@ -761,7 +761,7 @@ TEST(Command, WarnsOfTibetanScriptOnAnyNumberOfThreads) {
       {"in a later part", lines + "ka kax \u0F40 ga\n" + lines, "150001:8"},
       {"in a long line", lines + std::string(1'500'000, 'k') + "a \u0F40\n" + lines,
        "150001:1500003"},
-      {"after a byte-order mark", "\xEF\xBB\xBF\u0F40 ka\n" + lines, "1:4"},
+      {"after a byte-order mark", "\xEF\xBB\xBF\u0F40 ka\n" + lines, "1:2"},
       {"after the end mark", lines + "\x1A\u0F40\n" + lines, ""},
   };
   temp_dir dir;

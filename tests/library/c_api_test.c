@@ -114,7 +114,7 @@ int main(void) {
   CHECK(c.reports == 1);
   CHECK(c.first.kind == SYLVERT_BAD_SUFFIX);
   CHECK(c.first.line == 1 && c.first.column == 4 && c.first.length == 3);
-  CHECK(strcmp(c.message, "\nkadz - Illegal tibetan syllable - bad suffix\n") == 0);
+  CHECK(strcmp(c.message, "kadz - Illegal tibetan syllable - bad suffix") == 0);
 
   /* The converter stage with no report callback, default options: sylvert3's bytes. */
   memset(&c, 0, sizeof c);
@@ -124,6 +124,21 @@ int main(void) {
   CHECK(sylvert_finish(s) == SYLVERT_OK);
   sylvert_free(s);
   CHECK(c.size == 10 && memcmp(c.text, "\xFF\xFE\x40\x0F\x0D\x0F\r\0\n\0", 10) == 0);
+
+  /* The normaliser takes continues: a byte-order mark that begins a later part is text,
+   * copied into the letter code; at the start of an input it is skipped. */
+  for (int continues = 0; continues <= 1; ++continues) {
+    memset(&c, 0, sizeof c);
+    sylvert_options later = sylvert_default_options();
+    later.continues = continues;
+    s = sylvert_create(SYLVERT_NORMALISER, &later, write_text, NULL, &c);
+    CHECK(s != NULL);
+    CHECK(sylvert_feed(s, "\xEF\xBB\xBFka\n", 6) == SYLVERT_OK);
+    CHECK(sylvert_finish(s) == SYLVERT_OK);
+    sylvert_free(s);
+    CHECK(c.size == (continues ? 6u : 3u));
+    CHECK(memcmp(c.text, continues ? "\xEF\xBB\xBFka\n" : "ka\n", c.size) == 0);
+  }
 
   /* The way back, from UTF-16 in big-endian order: U+0F42 U+0F61 U+0F42 is g.yag; then
    * a character without a romanised form, copied and reported with its byte offset. */

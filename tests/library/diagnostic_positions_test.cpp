@@ -89,12 +89,21 @@ TEST(ConverterPositions, PointAtTheLetterCode) {
             (std::vector<std::string>{"bad_suffix 2:1+3", "brace 2:5+1"}));
 }
 
-TEST(DiagnosticMessages, AreThePrintedReports) {
-  const result r = to_unicode("Kax {\n");
-  ASSERT_EQ(r.diagnostics.size(), 3u);
-  EXPECT_EQ(r.diagnostics[0].message, "K - illegal upper case - converting to lower\n");
-  EXPECT_EQ(r.diagnostics[1].message, "\nkadz - Illegal tibetan syllable - bad suffix\n");
-  EXPECT_EQ(r.diagnostics[2].message, "\nIllegal use of { \n");
+// A message is the report alone; the text written with reports inline keeps the frame
+// the programs give it, as do their error streams.
+TEST(DiagnosticMessages, AreTheReportsWithoutTheirFrame) {
+  const result r = to_unicode("kax {\n", {output_format::utf8_lf});
+  const std::vector<std::string> framed = {"\nkadz - Illegal tibetan syllable - bad suffix\n",
+                                           "\nIllegal use of { \n"};
+  ASSERT_EQ(r.diagnostics.size(), framed.size());
+  for (std::size_t i = 0; i < framed.size(); ++i) {
+    EXPECT_EQ(r.diagnostics[i].message, without_frame(framed[i]));
+    EXPECT_NE(r.text.find(framed[i]), std::string::npos) << framed[i];
+  }
+  EXPECT_EQ(to_unicode("K\n").diagnostics.at(0).message,
+            "K - illegal upper case - converting to lower");
+  EXPECT_EQ(normalise("K\n").diagnostics.at(0).message,
+            "K - illegal upper case - converting to lower");
 }
 
 // Generated text in plain spellings: the romanised text at each spelling report's place is
@@ -119,7 +128,7 @@ TEST(PipelinePositions, NameTheTextTheyPointAt) {
   for (const diagnostic_record& d : r.diagnostics) {
     ASSERT_LE(d.line, line_starts.size());
     const std::size_t at = line_starts[d.line - 1] + d.column - 1;
-    const std::string named = d.message.substr(1, d.message.find(" - ") - 1);
+    const std::string named = d.message.substr(0, d.message.find(" - "));
     ASSERT_EQ(text.substr(at, d.length), named) << place(d);
   }
 }

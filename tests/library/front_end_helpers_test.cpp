@@ -28,6 +28,41 @@ TEST(FrontEndHelpers, ShowAMessageWithoutItsFrame) {
     EXPECT_EQ(without_frame(c.message), c.shown) << c.message;
 }
 
+// The frame put back round each kind's message gives the report as the programs print
+// it, and the text written with reports inline holds it so.
+TEST(FrontEndHelpers, FrameAMessageAsTheProgramsPrintIt) {
+  const auto framed = [](const diagnostic_record& d) {
+    const report_frame frame = frame_of(d.kind);
+    return std::string(frame.before) + d.message + std::string(frame.after);
+  };
+  struct framed_case {
+    std::string_view romanised, printed;
+  };
+  const framed_case cases[] = {
+      {"Ka\n", "K - illegal upper case - converting to lower\n"},
+      {"{\n", "\nIllegal use of { \n"},
+      {"}\n", "\nIllegal use of } \n"},
+      {"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+       "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n",
+       "\n - Syllable too long - truncated\n\n"},
+      {"bsgr\n", "\nbsgr - Illegal tibetan syllable - no vowel\n"},
+      {"kax\n", "\nkadz - Illegal tibetan syllable - bad suffix\n"},
+      {"bsgrubss\n", "\nbsgrubss - Illegal tibetan syllable - bad postsuffix\n"},
+      {"ksa\n", "\nksa - Illegal tibetan syllable - bad prefix cluster\n"},
+  };
+  for (const framed_case& c : cases) {
+    const result r = to_unicode(c.romanised, {output_format::utf8_lf});
+    ASSERT_FALSE(r.diagnostics.empty()) << c.romanised;
+    EXPECT_EQ(framed(r.diagnostics[0]), c.printed) << c.romanised;
+    if (r.diagnostics[0].kind != diagnostic_kind::upper_case) {
+      EXPECT_NE(r.text.find(c.printed), std::string::npos) << c.romanised;
+    }
+  }
+  const result back = to_romanised("\u0F04\n");
+  ASSERT_EQ(back.diagnostics.size(), 1u);
+  EXPECT_EQ(framed(back.diagnostics[0]), "no romanised form for U+0F04");
+}
+
 TEST(FrontEndHelpers, CountLinesAndPlacesAsTheReportsDo) {
   // Past sixteen bytes too, where the count takes whole lanes at a time.
   const std::string text = "bkra shis\nbde legs/\n\n" + std::string(40, 'a') + "\nkadz";

@@ -16,6 +16,20 @@ namespace sylvert::testing {
 
 using sylvert::kind_name;
 
+// UTF-8 options for a text that goes on from an earlier one: {continues, said by its
+// name; the same said by the earlier, deprecated text_starts}.
+struct continuing_options {
+  options by_name{output_format::utf8_lf};
+  options by_earlier_name{output_format::utf8_lf};
+  continuing_options() {
+    by_name.continues = true;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    by_earlier_name.text_starts = false;
+#pragma GCC diagnostic pop
+  }
+};
+
 // "bad_suffix 1:4+3", the place of a diagnostic, for comparing lists of them.
 inline std::string place(const diagnostic_record& d) {
   return std::string(kind_name(d.kind)) + " " + std::to_string(d.line) + ":" +

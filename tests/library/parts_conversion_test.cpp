@@ -146,6 +146,97 @@ TEST_P(PartsConversion, GivesTheBytesAndReportsOfOneConversion) {
 INSTANTIATE_TEST_SUITE_P(Texts, PartsConversion, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Lines of characters of several bytes, and the place of each report in them: the column
+// and the length in characters (code points), the offset in bytes, both ways. They stand
+// after some 400 KB of clean lines, so that on several threads they are in a later part
+// and their lines and offsets are counted in the whole text.
+struct character_case {
+  const char* name;
+  parallel_kind kind;
+  std::string text;
+  std::vector<std::string> places; // "kind line:column+length @offset", in the lines alone
+};
+
+std::vector<character_case> character_cases() {
+  return {
+      {"after a letter of two bytes",
+       parallel_kind::pipeline,
+       "\u00E9 kax\n",
+       {"bad_suffix 1:3+3 @3"}},
+      {"after a Tibetan letter", parallel_kind::pipeline, "\u0F40 kax\n", {"bad_suffix 1:3+3 @4"}},
+      {"after a character beyond U+FFFF",
+       parallel_kind::pipeline,
+       "\U0001F600kax\n",
+       {"bad_suffix 1:2+3 @4"}},
+      {"between quotes and dashes",
+       parallel_kind::pipeline,
+       "ka\u2019 kax\u2014\n",
+       {"bad_suffix 1:5+3 @6"}},
+      {"a capital on a second line",
+       parallel_kind::pipeline,
+       "ka\n\u00E9\u0F40 Kax\n",
+       {"upper_case 2:4+1 @9", "bad_suffix 2:4+3 @9"}},
+      {"bytes that are no UTF-8",
+       parallel_kind::pipeline,
+       "\u0F40\xFF\xFE kax\n",
+       {"invalid_encoding 1:2+2 @3", "bad_suffix 1:5+3 @6"}},
+      {"a mark after a syllable",
+       parallel_kind::reverse,
+       "\u0F40\u0F0B\u0F04\n",
+       {"no_romanised_form 1:3+1 @6"}},
+      {"a mark on a second line",
+       parallel_kind::reverse,
+       "\u0F40\n\u0F41\u0F04\n",
+       {"no_romanised_form 2:2+1 @7"}},
+      {"bytes that are no UTF-8 back",
+       parallel_kind::reverse,
+       "\u0F40\xFF\n",
+       {"invalid_encoding 1:2+1 @3"}},
+  };
+}
+
+TEST(PartsConversion, CountColumnsInCharactersAndOffsetsInBytes) {
+  std::string filler;
+  while (filler.size() < 400'000)
+    filler += "bkra shis bde legs/\n";
+  const std::uint64_t filler_lines = filler.size() / 20;
+  const options utf8{output_format::utf8_lf};
+  const std::string tibetan_filler = to_unicode(filler, utf8).text;
+  for (const character_case& c : character_cases()) {
+    const bool back = c.kind == parallel_kind::reverse;
+    const std::string& before = back ? tibetan_filler : filler;
+    std::vector<std::string> alone, after;
+    for (const diagnostic_record& d : at_once(c.kind, c.text, utf8).diagnostics)
+      alone.push_back(place(d) + " @" + std::to_string(d.offset));
+    EXPECT_EQ(alone, c.places) << c.name;
+    for (const diagnostic_record& d : at_once(c.kind, c.text, utf8).diagnostics)
+      after.push_back(std::string(kind_name(d.kind)) + " " + std::to_string(d.line + filler_lines) +
+                      ":" + std::to_string(d.column) + "+" + std::to_string(d.length) + " @" +
+                      std::to_string(d.offset + before.size()));
+    const std::string whole = before + c.text;
+    const result one = at_once(c.kind, whole, utf8);
+    std::vector<std::string> placed;
+    for (const diagnostic_record& d : one.diagnostics)
+      placed.push_back(place(d) + " @" + std::to_string(d.offset));
+    EXPECT_EQ(placed, after) << c.name;
+    for (const unsigned threads : {2u, 4u})
+      EXPECT_EQ(all_of(in_parts(c.kind, whole, utf8, threads, 65536)), all_of(one))
+          << c.name << " on " << threads << " threads";
+  }
+}
+
+// The earlier spelling of continues, text_starts off, is honoured in parts too.
+TEST(PartsConversion, HonourTheEarlierSpellingOfContinues) {
+  const std::string text = "\xEF\xBB\xBF" + romanised_lines(3, 300'000);
+  const continuing_options both;
+  const options& later = both.by_name;
+  const options& earlier = both.by_earlier_name;
+  const std::string expected = all_of(to_unicode(text, later));
+  ASSERT_NE(expected, all_of(to_unicode(text, {output_format::utf8_lf})));
+  for (const unsigned threads : {1u, 4u})
+    EXPECT_EQ(all_of(in_parts(parallel_kind::pipeline, text, earlier, threads, 65536)), expected);
+}
+
 // A sink that throws stops the threads and reaches the caller.
 TEST(PartsConversionFailure, ASinkThatThrowsReachesTheCaller) {
   const std::string text = romanised_lines(9, 1 << 20);

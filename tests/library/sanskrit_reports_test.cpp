@@ -65,8 +65,8 @@ TEST(SanskritReports, TextAndMessagesStayThoseOfTheRule) {
   const result converted = to_unicode("ratna phaT\n", {output_format::utf8_lf});
   ASSERT_EQ(converted.diagnostics.size(), 2u);
   EXPECT_EQ(converted.diagnostics[0].message,
-            "\ntna - Illegal tibetan syllable - bad prefix cluster\n");
-  EXPECT_EQ(converted.diagnostics[1].message, "\nphaT - Illegal tibetan syllable - bad suffix\n");
+            "tna - Illegal tibetan syllable - bad prefix cluster");
+  EXPECT_EQ(converted.diagnostics[1].message, "phaT - Illegal tibetan syllable - bad suffix");
   for (const diagnostic_record& r : converted.diagnostics)
     EXPECT_NE(converted.text.find(r.message), std::string::npos) << r.message;
 }

@@ -142,7 +142,10 @@ TEST(Pipeline, GivesWhatTheTwoStagesGiveOneAfterTheOther) {
       if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
         EXPECT_EQ(hex(converted.text), hex(convert(normalised.text, settings).text));
       }
-      std::vector<std::string> messages = converted.messages;
+      // The stage's own report texts are framed, as the programs print them.
+      std::vector<std::string> messages;
+      for (const std::string& m : converted.messages)
+        messages.emplace_back(without_frame(m));
       for (const diagnostic_record& d : normalised.diagnostics)
         messages.push_back(d.message);
       std::vector<std::string> piped_messages;
@@ -235,14 +238,33 @@ TEST(Objects, TakeTheLaterPartsOfAnInputAsTextsOfTheirOwn) {
   const std::string first = "\xEF\xBB\xBFka\n";
   const std::string second = "\xEF\xBB\xBFga/\nkax\n";
   options later{output_format::utf8_lf};
-  later.text_starts = false;
-  for (const bool letter_code : {false, true}) {
+  later.continues = true;
+  for (const int stage : {0, 1, 2}) {
     const auto run = [&](std::string_view text, const options& settings) {
-      return letter_code ? convert(text, settings).text : to_unicode(text, settings).text;
+      return stage == 0   ? to_unicode(text, settings).text
+             : stage == 1 ? convert(text, settings).text
+                          : normalise(text, settings).text;
     };
     EXPECT_EQ(hex(run(first, {output_format::utf8_lf}) + run(second, later)),
               hex(run(first + second, {output_format::utf8_lf})));
   }
+}
+
+// The earlier spelling of continues, text_starts off, still makes a text go on, in every
+// conversion that reads a byte-order mark and in the conversion in parts.
+TEST(Objects, HonourTheEarlierSpellingOfContinues) {
+  const std::string text = "\xEF\xBB\xBFga/\nkax\n";
+  const continuing_options both;
+  const options& later = both.by_name;
+  const options& earlier = both.by_earlier_name;
+  EXPECT_EQ(hex(to_unicode(text, earlier).text), hex(to_unicode(text, later).text));
+  EXPECT_EQ(hex(convert(text, earlier).text), hex(convert(text, later).text));
+  EXPECT_EQ(hex(normalise(text, earlier).text), hex(normalise(text, later).text));
+  EXPECT_NE(hex(to_unicode(text, earlier).text),
+            hex(to_unicode(text, {output_format::utf8_lf}).text));
+  const std::string tibetan = "\xEF\xBB\xBF\u0F40\n";
+  EXPECT_EQ(to_romanised(tibetan, earlier).text, to_romanised(tibetan, later).text);
+  EXPECT_NE(to_romanised(tibetan, earlier).text, to_romanised(tibetan).text);
 }
 
 TEST(Objects, TakeANewTextAfterFinish) {

@@ -93,10 +93,13 @@ class Diagnostics(unittest.TestCase):
             "Diagnostic(kind='bad_suffix', line=2, column=13, length=3, "
             "message='kadz - Illegal tibetan syllable - bad suffix')")
 
-    def test_columns_count_bytes_of_utf8(self):
-        # "ཀ" takes three bytes, "é" two: kax begins at byte 8 (after the reports of both).
-        report = sylvert.to_unicode("ཀ é kax").diagnostics[-1]
-        self.assertEqual((report.line, report.column, report.length), (1, 8, 3))
+    def test_columns_count_characters(self):
+        # "ཀ" takes three bytes of UTF-8, "é" two, but each is one character of the str: the
+        # column indexes the str, both ways.
+        text = "ཀ é kax"
+        report = sylvert.to_unicode(text).diagnostics[-1]
+        self.assertEqual((report.line, report.column, report.length), (1, 5, 3))
+        self.assertEqual(text[report.column - 1:], "kax")
 
     def test_every_kind_is_named(self):
         text = "Kha {ka} " + "a" * 128 + " kg kax kagz kkkkka kaRsd\n"

@@ -15,7 +15,8 @@ const needsNative = { skip: haveNative ? false : 'no native sylvert command buil
 // The command's options for the Converter's.
 const settings = [
   { options: {}, args: [] },
-  { options: { format: 'utf16le' }, args: ['--to=utf16'] },
+  { options: { format: 'utf16' }, args: ['--to=utf16'] },
+  { options: { format: 'utf16le' }, args: ['--to=utf16'] }, // the earlier name
   { options: { format: 'utf8-crlf' }, args: ['--crlf'] },
   { options: { reports: 'none' }, args: ['--reports=none'] },
   { options: { ewts: true }, args: ['--ewts'] },
@@ -62,9 +63,9 @@ test('toUnicode takes a string, reports each problem where it stands', () => {
   assert.equal(result.text.split('\n')[0], 'བཀྲ་ཤིས་བདེ་ལེགས།');
   assert.deepEqual(result.diagnostics, [
     { kind: 'bad_suffix', line: 2, column: 1, length: 4,
-      message: '\nkadz - Illegal tibetan syllable - bad suffix\n' },
+      message: 'kadz - Illegal tibetan syllable - bad suffix', offset: 20 },
     { kind: 'upper_case', line: 2, column: 6, length: 1,
-      message: 'K - illegal upper case - converting to lower\n' },
+      message: 'K - illegal upper case - converting to lower', offset: 25 },
   ]);
   assert.equal(toUnicode('kadz', { reports: 'none' }).text, 'kadz');
   assert.equal(toUnicode('1_2', { ewts: true }).text, '༡ ༢');
@@ -329,10 +330,12 @@ test('suggestSpellings gives the spellings of a rejected syllable, the likeliest
 // A report noted as --check notes it: the spellings meant, or a Sanskrit syllable's stacked
 // spelling; found in the text by its line and column, after a byte-order mark and CR LF.
 test('withSuggestions notes each report as sylvert --check does', needsNative, () => {
-  const text = '\uFEFFka bsgrubss\r\nratna phaT khye\'us\r\n3kadz g+han\n';
+  // The last line's columns count characters of two and three bytes.
+  const text = '\uFEFFka bsgrubss\r\nratna phaT khye\'us\r\n3kadz g+han\n\u00E9\u4E2D bsgrubss\n';
   const { diagnostics } = toUnicode(text);
   assert.deepEqual(diagnostics.map((d) => d.kind), ['bad_postsuffix', 'sanskrit', 'sanskrit',
-    'bad_suffix', 'bad_suffix', 'sanskrit']);
+    'bad_suffix', 'bad_suffix', 'sanskrit', 'bad_postsuffix']);
+  assert.equal(diagnostics[6].column, 4);
   assert.deepEqual(diagnostics.map((d) => withSuggestions(d, text)),
     parseReports(spawnSync(nativeCommand, ['--check'], { input: Buffer.from(text) })
       .stderr.toString('utf8')).map((r) => r.message));
