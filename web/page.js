@@ -47,6 +47,10 @@ worker.onmessage = ({ data }) => {
 worker.onerror = (event) => showStatus(`The converter could not start: ${event.message}`);
 
 const back = () => $('direction').value === 'to-romanised';
+// Marked spans, romanised text to Tibetan only: { open, close, keepMarks }, or null.
+const spans = () => (back() || !$('spans').checked ? null
+  : { open: $('span-open').value, close: $('span-close').value,
+    keepMarks: $('keep-marks').checked });
 const options = () => ({ direction: $('direction').value, ewts: $('ewts').checked,
   reports: $('reports').value });
 const optionsKey = (format) => JSON.stringify({ ...options(), format });
@@ -257,13 +261,23 @@ async function convertText() {
   const since = typedAt ?? asked;
   typedAt = null;
   const asking = options();
-  const result = await ask({ type: 'text', text, options: asking });
+  const marked = spans();
+  let result;
+  try {
+    result = await ask({ type: 'text', text, options: asking, spans: marked });
+  } catch (error) {
+    if (number === lastText) showStatus(error.message); // an empty mark
+    return;
+  }
   const note = await noteOn(text, asking);
   if (number !== lastText || mode !== 'text') return;
   shownText = result.text;
   showOutput(result.text);
   showNote(note);
   showProblems(result.diagnostics, result.diagnostics.length, text);
+  // A span left open: the rest of the text is copied from its mark on.
+  for (const fault of result.faults ?? [])
+    showStatus(`${status.textContent} Line ${fault.line}, column ${fault.column}: ${fault.message}.`);
   timings.text.push({ characters: text.length, convertMs: result.milliseconds,
     answerMs: performance.now() - asked, sinceKeystrokeMs: performance.now() - since });
   document.body.dataset.converted = String(number);
@@ -484,6 +498,10 @@ showDirection();
 
 for (const id of ['direction', 'ewts', 'reports'])
   $(id).addEventListener('change', () => (mode === 'file' ? convertFile() : convertText()));
+for (const id of ['spans', 'span-open', 'span-close', 'keep-marks'])
+  $(id).addEventListener(id.startsWith('span-') ? 'input' : 'change', () => {
+    if (mode === 'text') convertText();
+  });
 
 // Copy and download: what is shown, or the whole converted file.
 $('copy').addEventListener('click', async () => {
@@ -507,6 +525,10 @@ $('download').addEventListener('click', async () => {
     blob = fileResult.blob;
     const stem = file.name.replace(/(\.bo)?\.[^.]*$/, '');
     name = back() ? `${stem}.romanised.txt` : `${stem}.bo.txt`;
+  } else if (spans()) {
+    // The text with its spans converted, as shown: UTF-8, as the command writes a document.
+    blob = new Blob([shownText], { type: 'text/plain;charset=utf-8' });
+    name = 'tibetan.txt';
   } else {
     ({ blob } = await ask({ type: 'file', source: input.value, options: options(), format,
       name: 'text' }));

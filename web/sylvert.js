@@ -15,6 +15,8 @@
 //
 //     toRomanised('བཀྲ་ཤིས་བདེ་ལེགས།\n').text;           // 'bkra shis bde legs/\n'
 //     new Converter({ direction: 'to-romanised' });      // the way back, chunk by chunk
+//
+//     convertDocument('the verb {sgrub}').text;          // 'the verb སྒྲུབ'
 
 const wasmUrl = new URL('./sylvert.wasm', import.meta.url);
 
@@ -117,6 +119,18 @@ function inputBuffer(size) {
   return input.pointer;
 }
 
+// sylvert_options in wasm32: its size (a 32-bit size_t), then six ints.
+const optionsSize = 28;
+function writeOptions(view, { formatCode, reports, ewts, continues, form }) {
+  view.setUint32(0, optionsSize, true);
+  view.setInt32(4, formatCode, true);
+  view.setInt32(8, choice(reportModes, reports, 'reports'), true);
+  view.setUint32(12, 1, true); // threads
+  view.setInt32(16, ewts ? 1 : 0, true);
+  view.setInt32(20, continues ? 1 : 0, true);
+  view.setInt32(24, form, true);
+}
+
 const unfreed = new FinalizationRegistry((handle) => exports_.sylvert_free(handle));
 
 // A romanised text to Tibetan, or Tibetan back to romanised text, fed in chunks of any
@@ -151,17 +165,9 @@ export class Converter {
     const form = choice(unicodeForms, normalize ?? 'none', 'normalize');
     if (this.#back && form !== 0)
       throw new RangeError('sylvert: the way back writes romanised text: normalize does not apply');
-    // sylvert_options in wasm32: its size (a 32-bit size_t), then six ints.
-    const optionsSize = 28;
     const options = exports_.malloc(optionsSize + 4);
-    const view = new DataView(exports_.memory.buffer, options, optionsSize + 4);
-    view.setUint32(0, optionsSize, true);
-    view.setInt32(4, formatCode, true);
-    view.setInt32(8, choice(reportModes, reports, 'reports'), true);
-    view.setUint32(12, 1, true); // threads
-    view.setInt32(16, ewts ? 1 : 0, true);
-    view.setInt32(20, continues ? 1 : 0, true);
-    view.setInt32(24, form, true);
+    writeOptions(new DataView(exports_.memory.buffer, options, optionsSize),
+      { formatCode, reports, ewts, continues, form });
     const status = options + optionsSize;
     this.#user = nextUser++;
     this.#handle = exports_.sylvert_create2(conversion, options, writeSlot, reportSlot,
@@ -242,21 +248,26 @@ export class Converter {
     this.#used += size;
   }
 
-  // A sylvert_diagnostic in wasm32's layout: kind, line, column, length, the message's
-  // pointer and size, the byte offset.
   report(pointer) {
-    const view = new DataView(exports_.memory.buffer, pointer, 48);
-    const message = new Uint8Array(exports_.memory.buffer, view.getUint32(32, true),
-      view.getUint32(36, true));
-    this.#diagnostics.push({
-      kind: kinds[view.getInt32(0, true)],
-      line: Number(view.getBigUint64(8, true)),
-      column: Number(view.getBigUint64(16, true)),
-      length: Number(view.getBigUint64(24, true)),
-      message: utf8.decode(message),
-      offset: Number(view.getBigUint64(40, true)),
-    });
+    this.#diagnostics.push(diagnosticAt(pointer));
   }
+}
+
+// A sylvert_diagnostic in wasm32's layout: kind, line, column, length, the message's
+// pointer and size, the byte offset.
+function diagnosticAt(pointer) {
+  const view = new DataView(exports_.memory.buffer, pointer, 48);
+  const message = new Uint8Array(exports_.memory.buffer, view.getUint32(32, true),
+    view.getUint32(36, true));
+  const diagnostic = {
+    kind: kinds[view.getInt32(0, true)],
+    line: Number(view.getBigUint64(8, true)),
+    column: Number(view.getBigUint64(16, true)),
+    length: Number(view.getBigUint64(24, true)),
+    message: utf8.decode(message),
+    offset: Number(view.getBigUint64(40, true)),
+  };
+  return diagnostic;
 }
 
 // A whole text through a converter: { text, diagnostics }, text a string.
@@ -427,6 +438,83 @@ export class TextPart {
   free() {
     exports_.sylvert_part_free(this.#part);
     this.#part = 0;
+  }
+}
+
+// A document in which only the marked spans are romanised text (a string or UTF-8 bytes),
+// as sylvert --spans=OPEN,CLOSE converts it: convertDocument('the verb {sgrub} ...') gives
+// 'the verb སྒྲུབ ...'. The first close after an open ends a span; equal marks alternate; the
+// rest is copied byte for byte, the marks dropped, or copied with keepMarks. Gives { text,
+// diagnostics, faults }: text a string with the document's line ends; each report placed in
+// the whole document ({ kind, line, column, length, message, offset }, message with its
+// spellings suggested where suggest is set); a span left open a fault { fatal: false, line,
+// column, offset, message }, the rest of the text from its mark on copied. Options: open,
+// close (neither empty), keepMarks, suggest, ewts, reports, normalize (as for Converter).
+// Spans only: XML documents are read by the native command and library.
+let documentCall = null; // the output, reports and faults of the call under way
+const documentWriteSlot = tableSlot((user, data, size) => {
+  documentCall.bytes.push(new Uint8Array(exports_.memory.buffer, data, size).slice());
+}, 3);
+const documentReportSlot = tableSlot((user, pointer) => {
+  documentCall.diagnostics.push(diagnosticAt(pointer));
+}, 2);
+const documentFaultSlot = tableSlot((user, pointer) => {
+  // A sylvert_document_fault in wasm32's layout: fatal, line, column, offset (at 8, 16,
+  // 24), the message's pointer and size.
+  const view = new DataView(exports_.memory.buffer, pointer, 40);
+  documentCall.faults.push({
+    fatal: view.getInt32(0, true) !== 0,
+    line: Number(view.getBigUint64(8, true)),
+    column: Number(view.getBigUint64(16, true)),
+    offset: Number(view.getBigUint64(24, true)),
+    message: utf8.decode(new Uint8Array(exports_.memory.buffer, view.getUint32(32, true),
+      view.getUint32(36, true))),
+  });
+}, 2);
+export function convertDocument(text, { open = '{', close = '}', keepMarks = false,
+  suggest = false, ewts = false, reports = 'inline', normalize = null } = {}) {
+  const bytes = typeof text === 'string' ? encoder.encode(text) : text;
+  const openBytes = encoder.encode(open);
+  const closeBytes = encoder.encode(close);
+  if (openBytes.length === 0 || closeBytes.length === 0)
+    throw new RangeError("sylvert: a span's marks may not be empty");
+  // sylvert_options, then sylvert_document_options in wasm32: markup, the marks' pointers
+  // and sizes, keep_marks, skip and its count, suggest; the marks after them.
+  const form = choice(unicodeForms, normalize ?? 'none', 'normalize');
+  const markupSize = 36;
+  const block = exports_.malloc(optionsSize + markupSize + openBytes.length + closeBytes.length);
+  if (block === 0) throw new RangeError('sylvert: out of memory');
+  try {
+    const pointer = inputBuffer(bytes.length); // before the views: it may grow the memory
+    const memory = new Uint8Array(exports_.memory.buffer);
+    memory.set(bytes, pointer);
+    const view = new DataView(exports_.memory.buffer, block, optionsSize + markupSize);
+    writeOptions(view, { formatCode: formats.utf8, reports, ewts, continues: false, form });
+    const marks = block + optionsSize + markupSize;
+    memory.set(openBytes, marks);
+    memory.set(closeBytes, marks + openBytes.length);
+    const markup = block + optionsSize;
+    view.setInt32(optionsSize, 0, true); // SYLVERT_SPANS
+    view.setUint32(optionsSize + 4, marks, true);
+    view.setUint32(optionsSize + 8, openBytes.length, true);
+    view.setUint32(optionsSize + 12, marks + openBytes.length, true);
+    view.setUint32(optionsSize + 16, closeBytes.length, true);
+    view.setInt32(optionsSize + 20, keepMarks ? 1 : 0, true);
+    view.setUint32(optionsSize + 24, 0, true);
+    view.setUint32(optionsSize + 28, 0, true);
+    view.setInt32(optionsSize + 32, suggest ? 1 : 0, true);
+    documentCall = { bytes: [], diagnostics: [], faults: [] };
+    const status = exports_.sylvert_convert_document(pointer, bytes.length, markup, block,
+      documentWriteSlot, documentReportSlot, documentFaultSlot, 0);
+    if (status !== 0)
+      throw new RangeError(`sylvert: ${cString(exports_.sylvert_status_message(status))}`);
+    const { diagnostics, faults } = documentCall;
+    const output = new Uint8Array(documentCall.bytes.reduce((size, b) => size + b.length, 0));
+    documentCall.bytes.reduce((at, b) => (output.set(b, at), at + b.length), 0);
+    return { text: utf8.decode(output), diagnostics, faults };
+  } finally {
+    documentCall = null;
+    exports_.free(block);
   }
 }
 

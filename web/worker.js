@@ -2,8 +2,8 @@
 // The page's conversions, either way, off its main thread so that typing never waits for
 // them: the text area's text after each pause in typing, and whole files chunk by chunk,
 // with their progress.
-import { Converter, TextPart, toRomanised, toUnicode, withSuggestions, byteOfColumn }
-  from './sylvert.js';
+import { Converter, TextPart, byteOfColumn, convertDocument, toRomanised, toUnicode,
+  withSuggestions } from './sylvert.js';
 
 const chunkSize = 4 << 20;
 const shownProblems = 1000; // a file's problems listed; all are counted
@@ -42,10 +42,14 @@ function noted(text, diagnostics) {
   });
 }
 
-function convertText({ id, text, options }) {
+// The text area's text; with spans ({ open, close, keepMarks }), only the marked spans of
+// it, the reports placed in the whole text and a span left open a fault.
+function convertText({ id, text, options, spans = null }) {
   const start = performance.now();
   const back = options.direction === 'to-romanised';
-  const result = (back ? toRomanised : toUnicode)(text, options);
+  const result = spans ? convertDocument(text, { ...spans, ewts: options.ewts,
+    reports: options.reports })
+    : (back ? toRomanised : toUnicode)(text, options);
   postMessage({ type: 'text', id, ...result,
     diagnostics: back ? result.diagnostics : noted(text, result.diagnostics),
     milliseconds: performance.now() - start });

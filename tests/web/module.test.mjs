@@ -9,7 +9,7 @@ import { generatedText, generatedTibetan, haveNative, native, nativeCommand, num
   parseReports, samplePath, sharedData } from './native.mjs';
 
 const { toUnicode, toRomanised, Converter, TextPart, kinds, version, withoutFrame,
-  suggestSpellings, withSuggestions } = await import(`${pageDir}/sylvert.js`);
+  suggestSpellings, withSuggestions, convertDocument } = await import(`${pageDir}/sylvert.js`);
 const needsNative = { skip: haveNative ? false : 'no native sylvert command built' };
 
 // The command's options for the Converter's.
@@ -348,4 +348,42 @@ test('withoutFrame takes away the line feeds and spaces around a report alone', 
     'kadz - Illegal tibetan syllable - bad suffix'], ['invalid UTF-8', 'invalid UTF-8'],
   ['\n \n', ''], [' ཀ é \n', 'ཀ é']])
     assert.equal(withoutFrame(message), shown);
+});
+
+// Marked spans, as the command's --spans converts them: the fixtures of the document tests,
+// one with a span left open (its fault comes first on the command's error stream).
+const documentsDir = new URL('../documents/', import.meta.url);
+test('convertDocument converts marked spans as sylvert --spans does', needsNative, () => {
+  for (const { file, options, args } of [
+    { file: 'article.txt', options: {}, args: ['--spans={,}'] },
+    { file: 'article.txt', options: { keepMarks: true, reports: 'none' },
+      args: ['--spans={,}', '--keep-marks', '--reports=none'] },
+    { file: 'dictionary.txt', options: { open: '\u00AB', close: '\u00BB', ewts: true },
+      args: ['--spans=\u00AB,\u00BB', '--ewts'] },
+  ]) {
+    const bytes = readFileSync(new URL(file, documentsDir));
+    const run = spawnSync(nativeCommand, args, { input: bytes });
+    const result = convertDocument(bytes, options);
+    assert.equal(result.text, run.stdout.toString('utf8'), file);
+    assert.deepEqual([...result.faults.map((f) => ({ line: f.line, column: f.column,
+      message: f.message })), ...result.diagnostics.map(shown)],
+    parseReports(run.stderr.toString('utf8')), file);
+  }
+});
+
+test('convertDocument copies the text outside the spans and places the reports in it', () => {
+  assert.deepEqual(convertDocument('the verb {sgrub} and {bsgrubs}'),
+    { text: 'the verb \u0F66\u0F92\u0FB2\u0F74\u0F56 and ' +
+      '\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66', diagnostics: [], faults: [] });
+  assert.equal(convertDocument('a |ka| b', { open: '|', close: '|', keepMarks: true }).text,
+    'a |\u0F40| b');
+  const { text, diagnostics, faults } = convertDocument('a {ka} b\n{kadz} {ga',
+    { reports: 'none' });
+  assert.equal(text, 'a \u0F40 b\nkadz {ga');
+  assert.deepEqual(diagnostics.map(({ kind, line, column, length, offset }) =>
+    ({ kind, line, column, length, offset })),
+  [{ kind: 'bad_suffix', line: 2, column: 2, length: 4, offset: 10 }]);
+  assert.deepEqual(faults, [{ fatal: false, line: 2, column: 8, offset: 16,
+    message: 'span not closed: the rest of the text is copied as it stands' }]);
+  assert.throws(() => convertDocument('{ka}', { close: '' }), RangeError);
 });

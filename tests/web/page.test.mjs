@@ -13,7 +13,8 @@ import { tmpdir } from 'node:os';
 import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { haveNative, native, nativeCommand, pageDir, samplePath } from './native.mjs';
+import { haveNative, native, nativeCommand, pageDir, parseReports, samplePath }
+  from './native.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const chromium = process.env.SYLVERT_CHROMIUM ?? '/usr/bin/chromium';
@@ -213,6 +214,41 @@ test('the options give the command\'s bytes: reports, ewts, UTF-16LE download', 
     const saved = await download(page);
     assert.ok(saved.bytes.equals(native(Buffer.from(text),
       ['--reports=none', '--ewts', '--to=utf16']).stdout));
+    await page.close();
+  });
+
+// Marked spans in the text area: only they are converted, as sylvert --spans converts them,
+// the problems placed in the whole text and a span left open noted; saved in UTF-8.
+test('marked spans give the command\'s bytes, problems and note of a span left open', { skip },
+  async () => {
+    const page = await openPage();
+    const text = readFileSync(new URL('../documents/dictionary.txt', import.meta.url), 'utf8');
+    await setText(page, text);
+    const conversions = () => page.evaluate(() => window.sylvertTimings.text.length);
+    const afterChange = async (change) => {
+      const before = await conversions();
+      await change();
+      await page.waitForFunction((n) => window.sylvertTimings.text.length > n, {}, before);
+    };
+    const setMark = (id, mark) => afterChange(() => page.$eval(id, (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event('input'));
+    }, mark));
+    await afterChange(() => page.click('#spans'));
+    await setMark('#span-open', '\u00AB');
+    await setMark('#span-close', '\u00BB');
+    for (const keep of [false, true]) {
+      if (keep) await afterChange(() => page.click('#keep-marks'));
+      const args = ['--spans=\u00AB,\u00BB', ...(keep ? ['--keep-marks'] : [])];
+      const run = spawnSync(nativeCommand, args, { input: Buffer.from(text) });
+      assert.equal(await page.$eval('#output', (e) => e.textContent), run.stdout.toString('utf8'));
+      const [fault, ...reports] = parseReports(run.stderr.toString('utf8'));
+      assert.deepEqual(await listedProblems(page), reports);
+      const shownStatus = await page.$eval('#status', (e) => e.textContent);
+      assert.ok(shownStatus
+        .includes(`Line ${fault.line}, column ${fault.column}: ${fault.message}.`), shownStatus);
+      assert.ok((await download(page)).bytes.equals(run.stdout));
+    }
     await page.close();
   });
 
