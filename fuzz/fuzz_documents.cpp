@@ -67,11 +67,12 @@ settings_byte read_settings(std::uint8_t byte) {
   return chosen;
 }
 
-// The place of the byte at offset, as the reports and faults give it.
+// The place of the byte at offset, as the reports and faults give it: columns count
+// characters, and a byte-order mark that begins the document is none of them.
 text_place document_place(std::string_view document, std::size_t offset) {
   text_place at = place_in_text(document, offset);
-  if (at.line == 1 && document.substr(0, 3) == "\xEF\xBB\xBF")
-    at.column -= std::min<std::uint64_t>(at.column - 1, 3);
+  if (at.line == 1 && document.substr(0, 3) == "\xEF\xBB\xBF" && offset >= 3)
+    at.column -= 1;
   return at;
 }
 
@@ -135,7 +136,7 @@ public:
         first_end != std::string_view::npos && first_end > 0 && document_[first_end - 1] == '\r'
             ? output_format::utf8_crlf
             : output_format::utf8_lf;
-    each.text_starts = false;
+    each.continues = true;
     std::string expected;
     std::size_t report = 0;
     std::size_t previous_end = 0;
