@@ -159,19 +159,19 @@ public:
             if (report == actual.diagnostics.size())
               fail("a report of a stretch converted alone is missing");
             const diagnostic_record& got = actual.diagnostics[report++];
-            // The byte at the report's line and column of the text converted alone.
-            std::size_t line_start = from;
-            for (std::uint64_t line = 1; line < d.line; ++line) {
-              line_start = bytes.find('\n', line_start);
-              if (line_start >= end)
-                fail("a report of a stretch converted alone has a line past it");
-              ++line_start;
-            }
-            const std::uint64_t offset = stretch.begin + line_start + d.column - 1;
-            if (got.kind != d.kind || got.length != d.length || got.offset != offset ||
+            // The report's place in the whole document: its line after the lines before the
+            // piece, its column after the characters before the piece on the piece's first
+            // line. Columns count characters, so they add up; the offset must then be a
+            // byte of the piece at that place (expect_place below).
+            const text_place piece = document_place(document_, stretch.begin + from);
+            const std::uint64_t line = piece.line + d.line - 1;
+            const std::uint64_t column = d.line == 1 ? piece.column + d.column - 1 : d.column;
+            if (got.kind != d.kind || got.length != d.length || got.line != line ||
+                got.column != column || got.offset < stretch.begin + from ||
                 (!marked.suggest && got.message != d.message))
               fail("a report differs from that of its stretch converted alone: " + describe(got) +
-                   " for " + describe(d) + " at " + std::to_string(offset));
+                   " for " + describe(d) + " at " + std::to_string(line) + ":" +
+                   std::to_string(column));
             if (got.offset + got.length > stretch.begin + end)
               fail("a report reaches past its stretch");
             expect_place(got.line, got.column, got.offset, "a report");
