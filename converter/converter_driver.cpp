@@ -249,6 +249,16 @@ void converter_state::scan_text(std::size_t end) {
 // remembered. The syllable ends are taken from their marks one at a time, lowest first,
 // so that finding the next run waits for nothing but the last one's end: in "ka/kha/" the
 // marks hold bits 2 and 6, and the runs are ka/ (bytes 0 to 2) and kha/ (3 to 6).
+//
+// No run's place waits on the lookup before it, so the processor already overlaps the
+// lookups of several runs; what adds work to each run, or makes where the next one starts
+// wait on more than the marks, costs more than it saves. Tried and measured slower (whole
+// sylvert -j1 on 100 MB of real text, pair by pair against this loop): the places of the
+// runs 4, 8 or 16 ahead prefetched by a second cursor, 1.14 x the time; a line end after
+// a tsheg or shad taken into its run ("ba/\n", a twentieth of the runs), 1.12 x with a
+// branch and 1.84 x without; 2^15 or 2^14 short places, to fit the core's own cache,
+// 1.11 x and 1.46 x (more runs missed and scanned). The table's address and shift held
+// in registers through the loop measured the same (0.98 to 1.00 x).
 template <remembered_runs::spread_form form>
 std::size_t converter_state::append_remembered_runs(std::string_view view) {
   constexpr std::size_t longest_run = remembered_runs::longest_run;
