@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
         if (!write_failed && std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size())
           write_failed = true;
       },
+      // Each report in the frame that the two programs give it, so that the error
+      // streams can be compared byte for byte.
       [](const sylvert::diagnostic& report) {
-        std::fwrite(report.message.data(), 1, report.message.size(), stderr);
+        const sylvert::report_frame frame = sylvert::frame_of(report.kind);
+        for (const std::string_view part : {frame.before, report.message, frame.after})
+          std::fwrite(part.data(), 1, part.size(), stderr);
       },
       // The normaliser stage on a thread of its own: the two stages then overlap as the
       // two programs do in a pipe, without the pipe.
