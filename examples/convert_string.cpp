@@ -13,13 +13,8 @@ int main() {
       sylvert::to_unicode("bkra shis bde legs/\nka kax\n", {sylvert::output_format::utf8_lf});
   std::fwrite(converted.text.data(), 1, converted.text.size(), stdout);
   for (const sylvert::diagnostic_record& report : converted.diagnostics) {
-    std::string_view message = report.message; // framed by line feeds, as the programs print it
-    while (!message.empty() && message.front() == '\n')
-      message.remove_prefix(1);
-    while (!message.empty() && message.back() == '\n')
-      message.remove_suffix(1);
     std::printf("%llu:%llu: %.*s\n", static_cast<unsigned long long>(report.line),
-                static_cast<unsigned long long>(report.column), static_cast<int>(message.size()),
-                message.data());
+                static_cast<unsigned long long>(report.column),
+                static_cast<int>(report.message.size()), report.message.data());
   }
 }
