@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace sylvert::testing {
 namespace {
 
@@ -61,6 +64,30 @@ TEST(Document, PlacesReportsInTheWholeDocument) {
   EXPECT_EQ(result.diagnostics[0].column, 4u);
   EXPECT_EQ(result.diagnostics[0].offset, 6u);
   EXPECT_EQ(result.text.substr(0, 5), "\xEF\xBB\xBFx ");
+}
+
+// A report's offset is its own byte, where its column stands for more than one: stray
+// continuation bytes take no column, and the converter drops the CR of a CR LF.
+TEST(Document, GivesEachReportItsOwnByte) {
+  const struct {
+    const char* document;
+    std::vector<std::string> begins; // the bytes at each report's offset
+  } cases[] = {
+      {"x {bsg\x93\x93rubss}", {"bsg", "\x93\x93", "rubss"}},
+      {"x\r\n{ga\r\nngas c}\r\n", {"c}"}},
+  };
+  for (const auto& c : cases) {
+    const std::string document = c.document;
+    const document_result result = convert_document(document, spans("{", "}"), utf8());
+    ASSERT_EQ(result.diagnostics.size(), c.begins.size()) << document;
+    for (std::size_t i = 0; i < c.begins.size(); ++i) {
+      const diagnostic_record& d = result.diagnostics[i];
+      EXPECT_EQ(document.substr(d.offset, c.begins[i].size()), c.begins[i]) << document << i;
+      const text_place at = place_in_text(document, d.offset);
+      EXPECT_EQ(at.line, d.line) << document << i;
+      EXPECT_EQ(at.column, d.column) << document << i;
+    }
+  }
 }
 
 TEST(Document, KeepsTheLineEndsOfTheDocument) {
