@@ -3,6 +3,7 @@
 // other, each converted one a text of its own through one pipeline, and its reports
 // placed in the whole document.
 #include "common/line_cursor.hpp"
+#include "converter/utf8_characters.hpp"
 #include "library/document_stretches.hpp"
 #include "sylvert/sylvert.hpp"
 
@@ -33,6 +34,33 @@ public:
     return {line, common::count_characters(text_.data() + from, text_.data() + offset) + 1};
   }
 
+  // The offset of a report at line, column (as place gives them): its column's first
+  // byte that is counted, past the characters before it. A run of bad bytes may begin with
+  // stray continuation bytes, which take no column: an invalid-UTF-8 report begins right
+  // after the whole character before it ("bsg\x93\x93rubss": the run at column 4 is byte 3,
+  // rubss at the same column byte 5).
+  std::uint64_t offset(std::uint64_t line, std::uint64_t column, bool bad_bytes) const {
+    const std::size_t first = first_of(static_cast<std::size_t>(line));
+    std::size_t at = first;
+    const auto skip = [&] {
+      do
+        ++at;
+      while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80);
+    };
+    if (!bad_bytes || column == 1) {
+      for (std::uint64_t passed = 1; passed < column && at < text_.size(); ++passed)
+        skip();
+      return at;
+    }
+    for (std::uint64_t passed = 2; passed < column && at < text_.size(); ++passed)
+      skip();
+    if (at >= text_.size())
+      return at;
+    const converter::utf8_character before =
+        converter::read_utf8(text_.data() + at, text_.size() - at);
+    return at + (static_cast<unsigned char>(text_[at]) < 0x80 || !before.valid ? 1 : before.length);
+  }
+
   // The offset of the first byte of a line that counts in its columns.
   std::size_t first_of(std::size_t line) const {
     return starts_[line - 1] + (line == 1 ? mark_ : 0);
@@ -47,24 +75,6 @@ private:
   std::vector<std::size_t> starts_;
   std::size_t mark_;
 };
-
-// The converter counts a report's offset in its text without the CR of each CR LF, which
-// it drops; the offsets of those CRs in that count, to give a report its byte back.
-std::vector<std::size_t> dropped_crs(std::string_view text) {
-  std::vector<std::size_t> dropped;
-  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
-       at = text.find("\r\n", at + 2))
-    dropped.push_back(at - dropped.size());
-  return dropped;
-}
-
-// The byte of text at offset counted without the dropped CRs ("ga\r\nngas c": c at 8 is
-// byte 9).
-std::size_t byte_of(const std::vector<std::size_t>& dropped, std::uint64_t offset) {
-  return static_cast<std::size_t>(offset) +
-         static_cast<std::size_t>(std::upper_bound(dropped.begin(), dropped.end(), offset) -
-                                  dropped.begin());
-}
 
 library::document_reading read_document(std::string_view document, const document_options& marked) {
   if (marked.kind == markup::xml)
@@ -92,17 +102,14 @@ document_result convert_document(std::string_view document, const document_optio
   each.threads = 1;
   std::string_view stretch; // the one being converted
   text_place start{1, 1};   // where it begins
-  std::size_t stretch_begin = 0;
-  std::vector<std::size_t> crs; // its dropped CRs
   pipeline convert(
       [&](std::string_view bytes) { result.text.append(bytes); },
       [&](const diagnostic& d) {
         diagnostic_record mapped{
             d.kind,   start.line + d.line - 1, d.line == 1 ? start.column + d.column - 1 : d.column,
             d.length, std::string(d.message),  0};
-        // From the report's own offset: its column may stand for more than one byte,
-        // as a run of stray continuation bytes takes no column.
-        mapped.offset = stretch_begin + byte_of(crs, d.offset);
+        mapped.offset =
+            lines.offset(mapped.line, mapped.column, d.kind == diagnostic_kind::invalid_encoding);
         if (marked.suggest)
           mapped.message = with_suggestions(d, stretch, false);
         result.diagnostics.push_back(std::move(mapped));
@@ -121,8 +128,6 @@ document_result convert_document(std::string_view document, const document_optio
       if (end > from) {
         stretch = bytes.substr(from, end - from);
         start = lines.place(piece.begin + from);
-        stretch_begin = piece.begin + from;
-        crs = dropped_crs(stretch);
         convert.feed(stretch);
         convert.finish();
       }
