@@ -47,7 +47,12 @@ public:
         ++at;
       while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80);
     };
-    if (!bad_bytes || column == 1) {
+    if (bad_bytes && column == 1)
+      return at;
+    // Stray continuation bytes that begin the line take no column either.
+    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80)
+      ++at;
+    if (!bad_bytes) {
       for (std::uint64_t passed = 1; passed < column && at < text_.size(); ++passed)
         skip();
       return at;

@@ -75,6 +75,7 @@ TEST(Document, GivesEachReportItsOwnByte) {
   } cases[] = {
       {"x {bsg\x93\x93rubss}", {"bsg", "\x93\x93", "rubss"}},
       {"x\r\n{ga\r\nngas c}\r\n", {"c}"}},
+      {"\x93x {kax}", {"kax"}}, // a line that begins with a byte of no column
   };
   for (const auto& c : cases) {
     const std::string document = c.document;
