@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "library/sanskrit_forms.hpp"
+#include "library/syllable_steps.hpp"
 
 #include "converter/diagnostics.hpp"
 #include "converter/line_scanner.hpp"
@@ -24,25 +25,13 @@ struct read_syllable {
 
   bool read(std::string_view romanised) {
     size = 0;
-    std::array<char, 4> word{};
-    normaliser::replacement_buffer step;
-    for (std::size_t at = 0; at < romanised.size();) {
-      // A step looks at up to four bytes; past the end it sees NUL bytes.
-      const std::size_t available = std::min(romanised.size() - at, word.size());
-      std::fill(word.begin(), word.end(), '\0');
-      std::copy_n(romanised.begin() + at, available, word.begin());
-      const std::size_t begun = at;
-      at += normaliser::normalise_step(word.data(), available, step);
-      if (step.lowered_capital)
+    return read_syllable_steps(romanised, [&](std::size_t begun, bool first, char letter) {
+      if (size == code.size())
         return false;
-      for (std::size_t k = 0; k < step.size; ++k) {
-        if (converter::ends_syllable(step.bytes[k]) || size == code.size())
-          return false;
-        begins[size] = k == 0 ? begun : none;
-        code[size++] = step.bytes[k];
-      }
-    }
-    return size > 0;
+      begins[size] = first ? begun : none;
+      code[size++] = letter;
+      return true;
+    });
   }
   std::string_view view() const noexcept { return {code.data(), size}; }
 };

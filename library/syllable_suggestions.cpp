@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "library/syllable_suggestions.hpp"
+#include "library/syllable_steps.hpp"
 
 #include "converter/diagnostics.hpp"
 #include "converter/line_scanner.hpp"
@@ -246,24 +247,10 @@ syllable_suggester::~syllable_suggester() = default;
 bool syllable_suggester::letter_code(std::string_view romanised, char* out,
                                      std::size_t& size) noexcept {
   size = 0;
-  std::array<char, 4> word{};
-  normaliser::replacement_buffer step;
-  for (std::size_t at = 0; at < romanised.size();) {
-    // A step looks at up to four bytes; past the end it sees NUL bytes, which no pattern
-    // holds.
-    const std::size_t available = std::min(romanised.size() - at, word.size());
-    std::fill(word.begin(), word.end(), '\0');
-    std::copy_n(romanised.begin() + at, available, word.begin());
-    at += normaliser::normalise_step(word.data(), available, step);
-    if (step.lowered_capital)
-      return false;
-    for (const char code : step.view()) {
-      if (converter::ends_syllable(code))
-        return false;
-      out[size++] = code;
-    }
-  }
-  return size > 0;
+  return read_syllable_steps(romanised, [&](std::size_t, bool, char letter) {
+    out[size++] = letter;
+    return true;
+  });
 }
 
 bool syllable_suggester::legal_code(std::string_view letter_code) {
