@@ -23,6 +23,18 @@ struct sylvert_handle {
 
 namespace {
 
+// A report as the C interface hands it on, from the C++ record of a call or a text (the
+// message lives as long as the record).
+template <typename Record> sylvert_diagnostic c_diagnostic(const Record& d) noexcept {
+  return {static_cast<sylvert_kind>(d.kind),
+          d.line,
+          d.column,
+          d.length,
+          d.message.data(),
+          d.message.size(),
+          d.offset};
+}
+
 struct callbacks {
   sylvert_write_fn write;
   sylvert_report_fn report;
@@ -35,13 +47,7 @@ struct callbacks {
     if (report == nullptr)
       return {};
     return [r = report, u = user](const sylvert::diagnostic& d) {
-      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind),
-                                 d.line,
-                                 d.column,
-                                 d.length,
-                                 d.message.data(),
-                                 d.message.size(),
-                                 d.offset};
+      const sylvert_diagnostic c = c_diagnostic(d);
       r(u, &c);
     };
   }
@@ -358,13 +364,7 @@ sylvert_status sylvert_convert_document(const char* document, size_t size,
     write(user, result.text.data(), result.text.size());
   if (report != nullptr)
     for (const sylvert::diagnostic_record& d : result.diagnostics) {
-      const sylvert_diagnostic c{static_cast<sylvert_kind>(d.kind),
-                                 d.line,
-                                 d.column,
-                                 d.length,
-                                 d.message.data(),
-                                 d.message.size(),
-                                 d.offset};
+      const sylvert_diagnostic c = c_diagnostic(d);
       report(user, &c);
     }
   return SYLVERT_OK;
