@@ -4,6 +4,7 @@
 // file kept when it fails.
 #include "tests/support/dependency.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/sanitized_build.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,10 @@ namespace {
 
 const std::string sylvert = SYLVERT;
 
-// A sanitized build reserves terabytes of address space for its shadow memory, which
-// ulimit -v refuses before the command starts.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(ResourceLimits, GoOnFewerThreadsOrFailWithAMessage) {
-  if (sanitized)
+  // A sanitized build reserves terabytes of address space for its shadow memory, which
+  // ulimit -v refuses before the command starts.
+  if (sanitized_build)
     GTEST_SKIP() << "a sanitized build cannot run under ulimit -v";
   if (std::system("command -v bash > /dev/null 2>&1") != 0)
     SYLVERT_SKIP_WITHOUT("bash is not installed (Debian package bash), for ulimit -u");

@@ -7,6 +7,7 @@
 #include "tests/support/dependency.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/reference_normaliser.hpp"
+#include "tests/support/sanitized_build.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,23 +90,11 @@ TEST_P(MergedStreams, PutEachReportAheadOfItsLineAndAfterTheBlockBefore) {
   EXPECT_EQ(out, apart.out.size());
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // Where no thread can be started (ulimit -u), the program writes on its own thread: the
 // very calls the writing thread makes, so the same bytes in the same order.
 TEST_P(MergedStreams, AreTheSameWithoutAThreadToWriteOn) {
   const merged_case& c = GetParam();
-  if (sanitized)
+  if (sanitized_build)
     GTEST_SKIP() << "a sanitizer's runtime wants threads of its own";
   if (std::system("command -v bash > /dev/null 2>&1") != 0)
     SYLVERT_SKIP_WITHOUT("bash is not installed (Debian package bash), for ulimit -u");
